@@ -1,0 +1,24 @@
+#pragma once
+// The pictures built into the program, as the encoded files in assets/.
+
+#include <cstdint>
+#include <span>
+
+namespace kv528::assets {
+
+using Bytes = std::span<const std::uint8_t>;
+
+Bytes panelBackground();  // Image1: JPEG 400 × 140
+Bytes closeIcon();        // ImgClose: JPEG 15 × 13
+Bytes helpIcon();         // ImgHelp: JPEG 15 × 13
+Bytes minimiseIcon();     // ImgMin: JPEG 15 × 13
+Bytes startButton();      // btnScreen: JPEG 83 × 21, 开始截图
+Bytes chooseButton();     // imgSavePath: JPEG 59 × 18, 选择
+Bytes banner();           // ImgWeb: JPEG 258 × 66
+Bytes exitButton();       // btnClose: JPEG 44 × 19, 退出
+Bytes pauseButton();      // btnPause: 24-bit BMP 44 × 19, 暂停
+Bytes watermark();        // ImgPngOne: progressive JPEG 635 × 160
+Bytes listPause();        // ImgList 0: BMP 44 × 19, 暂停; pure white is transparent
+Bytes listStart();        // ImgList 1: BMP 44 × 19, 开始; pure white is transparent
+
+}  // namespace kv528::assets
