@@ -1,0 +1,238 @@
+// The pictures built into the program decode, and have the sizes and kinds the window
+// description expects of them.
+
+#include "assets/BuiltinAssets.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <csetjmp>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+
+namespace {
+
+using kv528::assets::Bytes;
+
+struct JpegResult {
+    bool ok = false;
+    int width = 0;
+    int height = 0;
+    bool progressive = false;
+    char message[JMSG_LENGTH_MAX] = {};
+};
+
+struct JumpingErrorManager {
+    jpeg_error_mgr base;
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void jumpOnError(j_common_ptr cinfo) {
+    std::longjmp(reinterpret_cast<JumpingErrorManager*>(cinfo->err)->jump, 1);
+}
+
+// Decodes every scanline. Only plain locals here: the error path longjmps across them.
+void decodeJpeg(const std::uint8_t* data, std::size_t size, JpegResult& result) {
+    jpeg_decompress_struct cinfo;
+    JumpingErrorManager err;
+    cinfo.err = jpeg_std_error(&err.base);
+    err.base.error_exit = jumpOnError;
+    if (setjmp(err.jump)) {
+        (*cinfo.err->format_message)(reinterpret_cast<j_common_ptr>(&cinfo), result.message);
+        jpeg_destroy_decompress(&cinfo);
+        result.ok = false;
+        return;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
+    jpeg_read_header(&cinfo, TRUE);
+    result.progressive = jpeg_has_multiple_scans(&cinfo) != 0;
+    jpeg_start_decompress(&cinfo);
+    JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                                cinfo.output_width * static_cast<JDIMENSION>(cinfo.output_components), 1);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        jpeg_read_scanlines(&cinfo, row, 1);
+    }
+    result.width = static_cast<int>(cinfo.output_width);
+    result.height = static_cast<int>(cinfo.output_height);
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    result.ok = true;
+}
+
+std::uint32_t le32(Bytes b, std::size_t at) {
+    return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
+           static_cast<std::uint32_t>(b[at + 2]) << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+}
+
+std::uint16_t le16(Bytes b, std::size_t at) {
+    return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
+}
+
+struct Rgb {
+    std::uint8_t r, g, b;
+    bool operator==(const Rgb&) const = default;
+    bool pureWhite() const { return r == 255 && g == 255 && b == 255; }
+};
+
+// An uncompressed 24- or 32-bit Windows bitmap file, pixels read top row first.
+struct BmpPicture {
+    int width = 0;
+    int height = 0;
+    int bitsPerPixel = 0;
+    std::vector<Rgb> pixels;
+};
+
+BmpPicture readBmp(Bytes b) {
+    BmpPicture bmp;
+    if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') {
+        ADD_FAILURE() << "not a bitmap file";
+        return bmp;
+    }
+    EXPECT_EQ(le32(b, 2), b.size()) << "file size field";
+    const std::size_t offset = le32(b, 10);
+    EXPECT_GE(le32(b, 14), 40u) << "info header size";
+    bmp.width = static_cast<std::int32_t>(le32(b, 18));
+    const auto rawHeight = static_cast<std::int32_t>(le32(b, 22));
+    bmp.height = rawHeight < 0 ? -rawHeight : rawHeight;
+    bmp.bitsPerPixel = le16(b, 28);
+    const std::uint32_t compression = le32(b, 30);
+    EXPECT_TRUE(compression == 0 || (compression == 3 && bmp.bitsPerPixel == 32)) << "compression " << compression;
+    if (bmp.bitsPerPixel != 24 && bmp.bitsPerPixel != 32) {
+        ADD_FAILURE() << bmp.bitsPerPixel << " bits a pixel";
+        return bmp;
+    }
+    const std::size_t bytesPerPixel = static_cast<std::size_t>(bmp.bitsPerPixel) / 8;
+    const std::size_t stride = (static_cast<std::size_t>(bmp.width) * bytesPerPixel + 3) / 4 * 4;
+    if (offset + stride * static_cast<std::size_t>(bmp.height) > b.size()) {
+        ADD_FAILURE() << "pixel rows run past the end of the file";
+        return bmp;
+    }
+    for (int y = 0; y < bmp.height; ++y) {
+        const int fileRow = rawHeight < 0 ? y : bmp.height - 1 - y;
+        const std::size_t rowStart = offset + static_cast<std::size_t>(fileRow) * stride;
+        for (int x = 0; x < bmp.width; ++x) {
+            const std::size_t p = rowStart + static_cast<std::size_t>(x) * bytesPerPixel;
+            bmp.pixels.push_back({b[p + 2], b[p + 1], b[p]});
+        }
+    }
+    return bmp;
+}
+
+enum class Kind { Jpeg, ProgressiveJpeg, Bmp24, Bmp };
+
+struct PictureCase {
+    const char* name;
+    Bytes (*bytes)();
+    Kind kind;
+    int width;
+    int height;
+};
+
+const std::array<PictureCase, 12> pictureCases{{
+    {"panelBackground", kv528::assets::panelBackground, Kind::Jpeg, 400, 140},
+    {"closeIcon", kv528::assets::closeIcon, Kind::Jpeg, 15, 13},
+    {"helpIcon", kv528::assets::helpIcon, Kind::Jpeg, 15, 13},
+    {"minimiseIcon", kv528::assets::minimiseIcon, Kind::Jpeg, 15, 13},
+    {"startButton", kv528::assets::startButton, Kind::Jpeg, 83, 21},
+    {"chooseButton", kv528::assets::chooseButton, Kind::Jpeg, 59, 18},
+    {"banner", kv528::assets::banner, Kind::Jpeg, 258, 66},
+    {"exitButton", kv528::assets::exitButton, Kind::Jpeg, 44, 19},
+    {"pauseButton", kv528::assets::pauseButton, Kind::Bmp24, 44, 19},
+    {"watermark", kv528::assets::watermark, Kind::ProgressiveJpeg, 635, 160},
+    {"listPause", kv528::assets::listPause, Kind::Bmp, 44, 19},
+    {"listStart", kv528::assets::listStart, Kind::Bmp, 44, 19},
+}};
+
+TEST(BuiltinAssetsTest, EveryPictureDecodesWithItsKindAndSize) {
+    for (const PictureCase& c : pictureCases) {
+        SCOPED_TRACE(c.name);
+        const Bytes bytes = c.bytes();
+        ASSERT_FALSE(bytes.empty());
+        if (c.kind == Kind::Jpeg || c.kind == Kind::ProgressiveJpeg) {
+            JpegResult jpeg;
+            decodeJpeg(bytes.data(), bytes.size(), jpeg);
+            ASSERT_TRUE(jpeg.ok) << jpeg.message;
+            EXPECT_EQ(jpeg.width, c.width);
+            EXPECT_EQ(jpeg.height, c.height);
+            EXPECT_EQ(jpeg.progressive, c.kind == Kind::ProgressiveJpeg);
+        } else {
+            const BmpPicture bmp = readBmp(bytes);
+            EXPECT_EQ(bmp.width, c.width);
+            EXPECT_EQ(bmp.height, c.height);
+            if (c.kind == Kind::Bmp24) {
+                EXPECT_EQ(bmp.bitsPerPixel, 24);
+            }
+        }
+    }
+}
+
+TEST(BuiltinAssetsTest, ListPicturesAreMostlyOpaqueAndPicture0MatchesThePauseButton) {
+    const BmpPicture pause = readBmp(kv528::assets::pauseButton());
+    const BmpPicture list0 = readBmp(kv528::assets::listPause());
+    const BmpPicture list1 = readBmp(kv528::assets::listStart());
+    ASSERT_EQ(pause.pixels.size(), 44u * 19u);
+    ASSERT_EQ(list0.pixels.size(), pause.pixels.size());
+    ASSERT_EQ(list1.pixels.size(), pause.pixels.size());
+
+    // Pure white is a hole in an image-list picture; a picture drawn on a white ground
+    // would leave the old button showing through.
+    for (const BmpPicture* list : {&list0, &list1}) {
+        std::size_t holes = 0;
+        for (const Rgb& px : list->pixels) {
+            holes += px.pureWhite() ? 1 : 0;
+        }
+        EXPECT_LT(holes, list->pixels.size() / 20);
+    }
+    for (std::size_t i = 0; i < pause.pixels.size(); ++i) {
+        if (!list0.pixels[i].pureWhite()) {
+            ASSERT_EQ(list0.pixels[i], pause.pixels[i]) << "pixel " << i % 44 << ", " << i / 44;
+        }
+    }
+    EXPECT_NE(list0.pixels, list1.pixels) << "the start picture must differ from the pause picture";
+}
+
+std::vector<std::uint8_t> readSourceFile(const std::string& relative) {
+    std::ifstream in(std::string(KV528_SOURCE_DIR) + "/" + relative, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(BuiltinAssetsTest, ProgramIconIs32By32With256Colours) {
+    const std::vector<std::uint8_t> file = readSourceFile("assets/kv528.ico");
+    ASSERT_GE(file.size(), 6u + 16u + 40u);
+    const Bytes ico(file);
+    EXPECT_EQ(le16(ico, 0), 0);  // reserved
+    EXPECT_EQ(le16(ico, 2), 1);  // icon
+    ASSERT_EQ(le16(ico, 4), 1);  // one image
+    EXPECT_EQ(ico[6], 32);
+    EXPECT_EQ(ico[7], 32);
+    const std::uint32_t imageSize = le32(ico, 14);
+    const std::uint32_t imageOffset = le32(ico, 18);
+    ASSERT_EQ(imageOffset + imageSize, ico.size());
+    // BITMAPINFOHEADER of the image: double height for colour + mask, 8 bits, full palette,
+    // then the 32 × 32 colour indices and the 1-bit AND mask.
+    EXPECT_EQ(le32(ico, imageOffset), 40u);
+    EXPECT_EQ(le32(ico, imageOffset + 4), 32u);
+    EXPECT_EQ(le32(ico, imageOffset + 8), 64u);
+    EXPECT_EQ(le16(ico, imageOffset + 14), 8);
+    EXPECT_EQ(imageSize, 40u + 256u * 4u + 32u * 32u + 32u * 4u);
+}
+
+TEST(BuiltinAssetsTest, SampleWatermarkIsAPngWithAlpha) {
+    const std::vector<std::uint8_t> file = readSourceFile("assets/kv528.dll");
+    ASSERT_GE(file.size(), 33u);
+    const std::array<std::uint8_t, 8> signature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    EXPECT_TRUE(std::equal(signature.begin(), signature.end(), file.begin()));
+    EXPECT_EQ(std::string(file.begin() + 12, file.begin() + 16), "IHDR");
+    EXPECT_EQ(file[25], 6) << "colour type: truecolour with alpha";
+}
+
+}  // namespace
