@@ -136,11 +136,27 @@ def sorted_box(x1, y1, x2, y2):
 
 def app_tile(size, radius):
     """The rounded blue tile with the white viewfinder: the icon and the title-strip logo."""
+    n = size[0]
     tile = gradient(size, ACCENT_SKY, ACCENT_DEEP, horizontal=False)
-    inner = max(4, round(size[0] * 0.56))
-    off = (size[0] - inner) // 2
     mark = Image.new("L", size, 0)
-    mark.paste(viewfinder_mask((inner, inner), weight=0.14, dot=0.17), (off, off))
+    if n <= 32:
+        # Small sizes are drawn on the pixel grid so the brackets stay sharp.
+        lo, hi = n // 4, n - 1 - n // 4
+        t = max(1, n // 16)
+        arm = max(3, n // 5)
+        d = ImageDraw.Draw(mark)
+        for cx, sx in ((lo, 1), (hi, -1)):
+            for cy, sy in ((lo, 1), (hi, -1)):
+                d.rectangle(sorted_box(cx, cy, cx + sx * (arm - 1), cy + sy * (t - 1)), fill=255)
+                d.rectangle(sorted_box(cx, cy, cx + sx * (t - 1), cy + sy * (arm - 1)), fill=255)
+        r = n * 0.11
+        c = n / 2
+        dot = shape_mask(size, lambda dd, s: dd.ellipse([(c - r) * s, (c - r) * s, (c + r) * s, (c + r) * s], fill=255))
+        mark = ImageChops.lighter(mark, dot)
+    else:
+        inner = round(n * 0.56)
+        off = (n - inner) // 2
+        mark.paste(viewfinder_mask((inner, inner), weight=0.14, dot=0.17), (off, off))
     tile.paste(solid(size, SNOW), (0, 0), mark)
     return tile, rounded_mask(size, radius)
 
@@ -157,7 +173,6 @@ def make_panel():
     tile, mask = app_tile((16, 16), 4)
     img.paste(tile, (8, 4), mask)
     draw_text(img, (30, 7), "kv528", font(13), SNOW, stroke=0)
-    draw_text(img, (74, 8), "游戏截屏记录", font(11), MUTED)
 
     # Right column above and below the start button.
     col = (START_BOX[0] - 12, 0, START_BOX[2] + 24, 0)
@@ -238,8 +253,8 @@ def banner(panel):
     card = gradient((w, h), ACCENT_DEEP, ACCENT_SKY)
     # A large faint viewfinder at the right edge gives the card depth.
     deco = Image.new("L", (w, h), 0)
-    deco.paste(viewfinder_mask((50, 50), weight=0.08, dot=0.16), (w - 64, 8))
-    card.paste(solid((w, h), (255, 255, 255)), (0, 0), deco.point(lambda v: v * 70 // 255))
+    deco.paste(viewfinder_mask((34, 34), weight=0.09, dot=0.16), (w - 48, 10))
+    card.paste(solid((w, h), (255, 255, 255)), (0, 0), deco.point(lambda v: v * 90 // 255))
     img.paste(card, (0, 0), rounded_mask((w, h), 6))
     draw_text(img, (14, 11), "kv528", font(26), SNOW, stroke=1)
     draw_text(img, (15, 43), "游戏截屏记录", font(12), (219, 234, 254))
@@ -308,7 +323,7 @@ def sample_watermark():
     md.text((96, 72), "游戏截屏记录 · kv528.example", font=font(16), fill=255)
     mark.paste(viewfinder_mask((64, 64), weight=0.12, dot=0.17), (16, 18))
     shadow = mark.filter(ImageFilter.GaussianBlur(2.5))
-    alpha_shadow = shadow.point(lambda v: v * 110 // 255)
+    alpha_shadow = shadow.point(lambda v: min(255, v * 170 // 255))
     alpha_mark = mark.point(lambda v: v * 200 // 255)
     # Shadow under the mark: composite "over" by hand on a transparent canvas.
     out = Image.new("RGBA", (w, h), (15, 23, 42, 0))
