@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,9 @@ struct Rgb {
     std::uint8_t r, g, b;
     bool operator==(const Rgb&) const = default;
     bool pureWhite() const { return r == 255 && g == 255 && b == 255; }
+    friend std::ostream& operator<<(std::ostream& out, const Rgb& c) {
+        return out << '(' << int{c.r} << ", " << int{c.g} << ", " << int{c.b} << ')';
+    }
 };
 
 // An uncompressed 24- or 32-bit Windows bitmap file, pixels read top row first.
