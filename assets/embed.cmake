@@ -21,6 +21,8 @@ set(pictures
     listPause=list_pause.bmp
     listStart=list_start.bmp)
 
+string(REPEAT "[0-9a-f]" 32 line_pattern)
+
 set(source "// Generated from assets/pictures by assets/embed.cmake; do not edit.\n")
 string(APPEND source "#include \"assets/BuiltinAssets.h\"\n\nnamespace kv528::assets {\nnamespace {\n")
 set(accessors "")
@@ -38,8 +40,7 @@ foreach(entry IN LISTS pictures)
   endif()
   file(READ "${path}" hex HEX)
   # 16 bytes a line
-  string(REGEX REPLACE "([0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f])"
-         "\\1\n    " hex "${hex}")
+  string(REGEX REPLACE "(${line_pattern})" "\\1\n    " hex "${hex}")
   string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
   string(APPEND source "\n// ${file}, ${size} bytes\nconst std::uint8_t ${name}Data[] = {\n    ${bytes}\n};\n")
   string(APPEND accessors "Bytes ${name}() { return ${name}Data; }\n")
