@@ -1,0 +1,163 @@
+#!/usr/bin/env bash
+# The project's test command, for a fresh Debian 12 machine as root:
+#   bash scripts/test.sh
+# Stages: deps, native (unit tests), asan (unit tests under ASan+UBSan),
+# fuzz (each libFuzzer target for a bounded time), mingw (Windows cross build
+# and release folder), e2e (the real kv528.exe under Wine + Xvfb).
+#
+# Environment:
+#   KV528_STAGES        stages to run, space separated (default: all of them)
+#   KV528_FUZZ_SECONDS  time per fuzz target in seconds (default 60)
+#   KV528_CACHE         where scripts/deps.sh keeps the cross-built libraries
+set -uo pipefail
+
+repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$repo"
+
+# Debian's python3 (with pytest and PIL from apt) before any other on PATH.
+export PATH="/usr/sbin:/usr/bin:/sbin:/bin:$PATH"
+export KV528_CACHE="${KV528_CACHE:-/var/cache/kv528}"
+fuzz_seconds="${KV528_FUZZ_SECONDS:-60}"
+jobs="$(nproc 2>/dev/null || echo 2)"
+all_stages="deps native asan fuzz mingw e2e"
+stages="${KV528_STAGES:-$all_stages}"
+
+summary=()
+failed=0
+
+banner() { printf '\n==== %s ====\n' "$*"; }
+
+# run_stage NAME FUNCTION: runs it, records PASS/FAIL/SKIP with its time.
+# A function returns 0 (pass), 1 (fail) or 2 (skipped, with a reason echoed
+# into stage_note).
+stage_note=""
+declare -A stage_result
+run_stage() {
+  local name="$1" fn="$2" started rc
+  if [[ " $stages " != *" $name "* ]]; then
+    summary+=("$(printf '%-7s %-5s %s' "$name" SKIP "not selected")")
+    stage_result[$name]=SKIP
+    return
+  fi
+  banner "$name"
+  stage_note=""
+  started=$(date +%s)
+  "$fn"
+  rc=$?
+  local secs=$(( $(date +%s) - started ))
+  case $rc in
+    0) stage_result[$name]=PASS ;;
+    2) stage_result[$name]=SKIP ;;
+    *) stage_result[$name]=FAIL; failed=1 ;;
+  esac
+  summary+=("$(printf '%-7s %-5s %4d s  %s' "$name" "${stage_result[$name]}" "$secs" "$stage_note")")
+}
+
+stage_deps() {
+  bash scripts/deps.sh
+}
+
+stage_native() {
+  cmake --preset native &&
+    cmake --build --preset native --parallel "$jobs" &&
+    ctest --preset native --output-on-failure -j 2
+}
+
+stage_asan() {
+  cmake --preset asan &&
+    cmake --build --preset asan --parallel "$jobs" &&
+    ctest --preset asan --output-on-failure -j 2
+}
+
+stage_fuzz() {
+  if [ ! -f tests/fuzz/CMakeLists.txt ] || ! compgen -G 'tests/fuzz/*.cpp' >/dev/null; then
+    stage_note="no fuzz targets in tests/fuzz"
+    return 2
+  fi
+  cmake --preset fuzz && cmake --build --preset fuzz --parallel "$jobs" || return 1
+
+  local bin="build/fuzz/tests/fuzz" targets=() t
+  while IFS= read -r t; do targets+=("$t"); done < <(
+    find "$bin" -maxdepth 1 -type f -perm -u+x 2>/dev/null | sort)
+  if [ "${#targets[@]}" -eq 0 ]; then
+    echo "fuzz: no target was built in $bin" >&2
+    return 1
+  fi
+
+  local rc=0 exe name runs corpus seeds ran=()
+  for exe in "${targets[@]}"; do
+    name="$(basename "$exe")"
+    runs="build/fuzz/runs/$name"
+    corpus="$runs/corpus"
+    seeds="tests/fuzz/corpus/$name"
+    # New inputs land in the first folder; the committed seeds stay as they are.
+    mkdir -p "$corpus"
+    local args=("$corpus")
+    [ -d "$seeds" ] && args+=("$seeds")
+    echo "fuzz: $name for ${fuzz_seconds} s (seeds: $([ -d "$seeds" ] && echo "$seeds" || echo none))"
+    if "$exe" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=4096 \
+         -print_final_stats=1 -artifact_prefix="$runs/" "${args[@]}" </dev/null \
+         >"$runs/log.txt" 2>&1; then
+      ran+=("$name ok")
+      grep -E '^(#[0-9]+.*DONE|Done [0-9]+ runs)' "$runs/log.txt" | tail -2
+    else
+      rc=1
+      ran+=("$name FAILED")
+      tail -60 "$runs/log.txt"
+      echo "fuzz: $name failed; reproducer and log in $runs/" >&2
+    fi
+  done
+  stage_note="${ran[*]}"
+  return $rc
+}
+
+stage_mingw() {
+  cmake --preset mingw && cmake --build --preset mingw --parallel "$jobs" || return 1
+  local rel=build/mingw/release f bad
+  for f in kv528.exe PHook.dll README-windows.txt; do
+    [ -f "$rel/$f" ] || { echo "mingw: $rel/$f is missing" >&2; return 1; }
+  done
+  # The release must run from its folder alone: no MinGW runtime, zlib,
+  # libpng or libjpeg DLL may be needed beside it.
+  for f in "$rel/kv528.exe" "$rel/PHook.dll"; do
+    bad="$(x86_64-w64-mingw32-objdump -p "$f" | awk '/DLL Name:/{print $3}' |
+           grep -Ei '^(libgcc|libstdc|libwinpthread|zlib|libz|libpng|libjpeg)' || true)"
+    if [ -n "$bad" ]; then
+      echo "mingw: $f needs DLLs that are not shipped: $bad" >&2
+      return 1
+    fi
+  done
+  stage_note="$(cd "$rel" && ls | tr '\n' ' ')"
+}
+
+stage_e2e() {
+  if [ ! -f tests/e2e/run.sh ]; then
+    stage_note="tests/e2e/run.sh not present"
+    return 2
+  fi
+  if [ "${stage_result[mingw]:-}" = FAIL ] || [ ! -f build/mingw/release/kv528.exe ]; then
+    stage_note="needs the mingw build (build/mingw/release)"
+    echo "e2e: not run, the Windows build is not there" >&2
+    return 1
+  fi
+  bash tests/e2e/run.sh
+}
+
+run_stage deps stage_deps
+if [ "${stage_result[deps]}" = FAIL ]; then
+  echo "deps failed; nothing else can run" >&2
+else
+  run_stage native stage_native
+  run_stage asan stage_asan
+  run_stage fuzz stage_fuzz
+  run_stage mingw stage_mingw
+  run_stage e2e stage_e2e
+fi
+
+banner "summary"
+printf '%s\n' "${summary[@]}"
+if [ "$failed" -ne 0 ]; then
+  echo "test.sh: FAILED"
+  exit 1
+fi
+echo "test.sh: all selected stages passed"
