@@ -25,6 +25,7 @@ public:
     int height() const override { return pixels_.height(); }
     void draw(BitmapView target, int left, int top) const override;
     const Bitmap& pixels() const { return pixels_; }
+    Bitmap& pixels() { return pixels_; }
 
 private:
     Bitmap pixels_;

@@ -1,0 +1,20 @@
+#pragma once
+// ANSI path rules of the system code page: a byte that is the second byte of
+// a double-byte character never counts as a separator.
+
+#include <string>
+
+namespace kv528 {
+
+class Platform;
+
+// True when the last character of the path is a "\" (not a trail byte).
+bool endsWithSeparator(Platform& platform, const std::string& path);
+
+// The folder part: up to and including the last separator; empty when none.
+std::string folderOf(Platform& platform, const std::string& path);
+
+// Joins a name to a folder with exactly one separator.
+std::string joinPath(Platform& platform, const std::string& folder, const std::string& name);
+
+}  // namespace kv528

@@ -1,0 +1,464 @@
+#include "platform/fake/FakePlatform.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "platform/Failure.h"
+
+namespace kv528 {
+
+namespace {
+
+class FakeScreenDC final : public ScreenDC {
+public:
+    explicit FakeScreenDC(FakePlatform& platform) : platform_(platform) {
+        ++platform_.liveScreenDCs;
+        platform_.log.push_back("GetDC");
+    }
+    ~FakeScreenDC() override {
+        --platform_.liveScreenDCs;
+        platform_.log.push_back("ReleaseDC");
+    }
+
+private:
+    FakePlatform& platform_;
+};
+
+class FakeScreenBitmap final : public ScreenBitmap {
+public:
+    FakeScreenBitmap(FakePlatform& platform, int width, int height)
+        : platform_(platform), pixels_(width, height, kWhite) {
+        ++platform_.liveScreenBitmaps;
+        platform_.log.push_back("CreateBitmap");
+    }
+    ~FakeScreenBitmap() override {
+        --platform_.liveScreenBitmaps;
+        platform_.log.push_back("DeleteBitmap");
+    }
+    void copyFrom(ScreenDC&, int width, int height) override {
+        platform_.log.push_back("BitBlt");
+        const int w = std::min({width, pixels_.width(), platform_.screen.width()});
+        const int h = std::min({height, pixels_.height(), platform_.screen.height()});
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                pixels_.at(x, y) = platform_.screen.at(x, y);
+            }
+        }
+    }
+    BitmapView pixels() override { return pixels_.view(); }
+    int bitsPerPixel() const override { return platform_.screenBitsPerPixel; }
+
+private:
+    FakePlatform& platform_;
+    Bitmap pixels_;
+};
+
+}  // namespace
+
+class FakeOutputFile final : public OutputFile {
+public:
+    FakeOutputFile(FakePlatform& platform, std::string path)
+        : platform_(platform), path_(std::move(path)) {}
+    void write(std::span<const std::uint8_t> bytes) override { platform_.writeTo(path_, bytes); }
+
+private:
+    FakePlatform& platform_;
+    std::string path_;
+};
+
+FakePlatform::FakePlatform() {
+    setClock(2024, 1, 31, 12, 0, 0);
+    makeFolders(desktop);
+    makeFolders(system);
+    makeFolders(parentOf(program));
+}
+
+// --- virtual time ---
+
+void FakePlatform::setClock(int year, int month, int day, int hour, int minute, int second) {
+    using namespace std::chrono;
+    const sys_days date = year_month_day{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
+                                         std::chrono::day{static_cast<unsigned>(day)}};
+    clockBase_s_ = date.time_since_epoch().count() * 86400LL + hour * 3600LL + minute * 60LL + second;
+}
+
+std::int64_t FakePlatform::clockSeconds() const {
+    return clockBase_s_ + now_ms_ / 1000;
+}
+
+void FakePlatform::advance(std::int64_t ms) {
+    const std::int64_t target = now_ms_ + ms;
+    while (true) {
+        auto next = timers_.end();
+        for (auto it = timers_.begin(); it != timers_.end(); ++it) {
+            if (it->second.due_ms <= target && (next == timers_.end() || it->second.due_ms < next->second.due_ms)) {
+                next = it;
+            }
+        }
+        if (next == timers_.end()) {
+            break;
+        }
+        now_ms_ = std::max(now_ms_, next->second.due_ms);
+        // Ticks that fell due meanwhile do not pile up: the next one is a
+        // full interval after this one.
+        next->second.due_ms = now_ms_ + next->second.interval_ms;
+        const int id = next->first;
+        if (events != nullptr) {
+            events->timerTick(id);
+        }
+    }
+    now_ms_ = std::max(now_ms_, target);
+}
+
+bool FakePlatform::startTimer(int timerId, int interval_ms) {
+    log.push_back("SetTimer " + std::to_string(timerId));
+    if (timersLeft <= 0) {
+        return false;
+    }
+    --timersLeft;
+    timers_[timerId] = RunningTimer{interval_ms, now_ms_ + interval_ms};
+    return true;
+}
+
+void FakePlatform::stopTimer(int timerId) {
+    log.push_back("KillTimer " + std::to_string(timerId));
+    if (timers_.erase(timerId) != 0) {
+        ++timersLeft;
+    }
+}
+
+LocalDate FakePlatform::localDate() {
+    using namespace std::chrono;
+    const std::int64_t seconds = clockSeconds();
+    const year_month_day ymd{sys_days{days{seconds / 86400}}};
+    LocalDate date{static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month())),
+                   static_cast<int>(static_cast<unsigned>(ymd.day()))};
+    if (betweenClockReadings) {
+        betweenClockReadings();
+    }
+    return date;
+}
+
+LocalTime FakePlatform::localTime() {
+    const std::int64_t secondOfDay = clockSeconds() % 86400;
+    return LocalTime{static_cast<int>(secondOfDay / 3600), static_cast<int>(secondOfDay / 60 % 60),
+                     static_cast<int>(secondOfDay % 60)};
+}
+
+// --- pointer ---
+
+void FakePlatform::moveMouse(int x, int y) {
+    if (modalDepth_ == 0 && events != nullptr && !windowDestroyed) {
+        events->mouseMove(x, y);
+    }
+}
+
+void FakePlatform::pressMouse(int x, int y) {
+    if (modalDepth_ == 0 && events != nullptr && !windowDestroyed) {
+        events->mouseMove(x, y);
+        events->mouseDown(x, y);
+    }
+}
+
+void FakePlatform::releaseMouse(int x, int y) {
+    if (modalDepth_ == 0 && events != nullptr && !windowDestroyed) {
+        events->mouseUp(x, y);
+    }
+}
+
+void FakePlatform::click(int x, int y) {
+    pressMouse(x, y);
+    releaseMouse(x, y);
+}
+
+void FakePlatform::leaveWindow() {
+    if (events != nullptr && !windowDestroyed) {
+        events->mouseLeaveWindow();
+    }
+}
+
+// --- application and window ---
+
+void FakePlatform::initialiseCom() {
+    comInitialised = true;
+    log.push_back("CoInitialize");
+}
+
+void FakePlatform::setApplicationTitle(const std::string& titleUtf8) {
+    title = titleUtf8;
+}
+
+void FakePlatform::createMainWindow(WindowEvents& windowEvents, int width, int height) {
+    events = &windowEvents;
+    windowCreated = true;
+    clientWidth = width;
+    clientHeight = height;
+    log.push_back("CreateWindow");
+}
+
+void FakePlatform::showMainWindow(int left, int top) {
+    windowLeft = left;
+    windowTop = top;
+    windowShown = true;
+    log.push_back("ShowWindow");
+}
+
+void FakePlatform::destroyMainWindow() {
+    windowDestroyed = true;
+    log.push_back("DestroyWindow");
+}
+
+void FakePlatform::runMessageLoop() {
+    log.push_back("MessageLoop");
+    if (onMessageLoop) {
+        onMessageLoop();
+    }
+}
+
+void FakePlatform::quit() {
+    quitRequested = true;
+    log.push_back("PostQuitMessage");
+}
+
+void FakePlatform::minimizeApplication() {
+    log.push_back("Minimize");
+    minimized = true;
+}
+
+void FakePlatform::moveWindow(int left, int top) {
+    windowLeft = left;
+    windowTop = top;
+    moves.emplace_back(left, top);
+}
+
+void FakePlatform::setClientSize(int width, int height) {
+    clientWidth = width;
+    clientHeight = height;
+}
+
+void FakePlatform::invalidate(int, int, int, int, bool now) {
+    if (now && events != nullptr) {
+        ++immediateRepaints;
+        lastFrame = events->paint();
+    }
+}
+
+void FakePlatform::setMouseCapture(bool captured) {
+    mouseCaptured = captured;
+}
+
+void FakePlatform::createPathBox(int, int, int, int) {
+    pathBoxCreated = true;
+}
+
+void FakePlatform::setPathBoxText(const std::string& ansi) {
+    pathBox = ansi;
+}
+
+std::string FakePlatform::pathBoxText() {
+    return pathBox;
+}
+
+// --- boxes and dialogs ---
+
+BoxResult FakePlatform::messageBox(BoxOwner owner, const std::string& textUtf8,
+                                   const std::string& captionUtf8, BoxButtons buttons,
+                                   BoxIcon icon) {
+    log.push_back("MessageBox " + textUtf8);
+    boxes.push_back(BoxCall{owner, textUtf8, captionUtf8, buttons, icon, now_ms_});
+    const BoxCall call = boxes.back();
+    ++modalDepth_;
+    BoxResult result = buttons == BoxButtons::Ok ? BoxResult::Ok : BoxResult::No;
+    if (answerBox) {
+        result = answerBox(call);
+    }
+    --modalDepth_;
+    return result;
+}
+
+std::optional<std::string> FakePlatform::openFileDialog(const std::string& initialFileName) {
+    log.push_back("OpenDialog " + initialFileName);
+    dialogStartNames.push_back(initialFileName);
+    ++modalDepth_;
+    std::optional<std::string> result;
+    if (answerDialog) {
+        result = answerDialog(initialFileName);
+    }
+    --modalDepth_;
+    return result;
+}
+
+void FakePlatform::shellOpen(const std::string& url) {
+    log.push_back("ShellExecute " + url);
+    openedUrls.push_back(url);
+}
+
+// --- screen ---
+
+ScreenSize FakePlatform::screenSize() {
+    return ScreenSize{screen.width(), screen.height()};
+}
+
+std::unique_ptr<ScreenDC> FakePlatform::obtainScreenDC() {
+    return std::make_unique<FakeScreenDC>(*this);
+}
+
+std::unique_ptr<ScreenBitmap> FakePlatform::createScreenBitmap(int width, int height) {
+    return std::make_unique<FakeScreenBitmap>(*this, width, height);
+}
+
+// --- folders and files ---
+
+std::string FakePlatform::desktopFolder() {
+    log.push_back("SHGetSpecialFolderLocation");
+    return desktop;
+}
+
+std::string FakePlatform::systemFolder() {
+    return system;
+}
+
+std::string FakePlatform::programPath() {
+    return program;
+}
+
+namespace {
+std::string withoutTrailingSeparator(std::string path) {
+    while (path.size() > 1 && path.back() == '\\') {
+        path.pop_back();
+    }
+    return path;
+}
+}  // namespace
+
+std::string FakePlatform::parentOf(const std::string& path) const {
+    const std::string trimmed = withoutTrailingSeparator(path);
+    const std::size_t last = trimmed.rfind('\\');
+    return last == std::string::npos ? std::string() : trimmed.substr(0, last);
+}
+
+void FakePlatform::makeFolders(const std::string& path) {
+    const std::string folder = withoutTrailingSeparator(path);
+    if (folder.empty() || folders.count(folder) != 0) {
+        return;
+    }
+    if (files.count(folder) != 0 || failingCreations.count(folder) != 0) {
+        return;  // a file of that name is in the way
+    }
+    const std::string parent = parentOf(folder);
+    if (!parent.empty()) {
+        makeFolders(parent);
+        if (folders.count(parent) == 0) {
+            return;
+        }
+    }
+    folders.insert(folder);
+}
+
+bool FakePlatform::directoryExists(const std::string& path) {
+    log.push_back("DirectoryExists " + path);
+    return folders.count(withoutTrailingSeparator(path)) != 0;
+}
+
+bool FakePlatform::fileExists(const std::string& path) {
+    return files.count(path) != 0;
+}
+
+std::unique_ptr<OutputFile> FakePlatform::createFile(const std::string& path) {
+    log.push_back("CreateFile " + path);
+    const std::string folder = parentOf(path);
+    if (folders.count(folder) == 0 || unwritableFolders.count(folder) != 0 ||
+        folders.count(path) != 0) {
+        throw Failure("Cannot create file \"" + path + "\".");
+    }
+    files[path].clear();
+    return std::make_unique<FakeOutputFile>(*this, path);
+}
+
+void FakePlatform::writeTo(const std::string& path, std::span<const std::uint8_t> bytes) {
+    log.push_back("WriteFile " + path);
+    if (failWriteAfter > 0 && --failWriteAfter == 0) {
+        throw Failure("There is not enough space on the disk.");
+    }
+    std::vector<std::uint8_t>& file = files[path];
+    file.insert(file.end(), bytes.begin(), bytes.end());
+}
+
+void FakePlatform::readFile(const std::string& path, std::vector<std::uint8_t>& into) {
+    log.push_back("ReadFile " + path);
+    const auto it = files.find(path);
+    if (it == files.end()) {
+        throw Failure("Cannot open file \"" + path + "\".");
+    }
+    into = it->second;
+}
+
+void FakePlatform::writeProfileString(const std::string& file, const std::string& section,
+                                      const std::string& key, const std::string& value) {
+    log.push_back("WritePrivateProfileString " + file);
+    if (unwritableProfiles.count(file) != 0 || folders.count(parentOf(file)) == 0) {
+        throw Failure("Unable to write to " + ansiToUtf8(file));
+    }
+    profiles[file][section][key] = value;
+}
+
+void FakePlatform::flushProfile(const std::string& file) {
+    log.push_back("FlushProfile " + file);
+    flushedProfiles.push_back(file);
+}
+
+// --- PHook.dll ---
+
+void FakePlatform::createFolder(std::u16string& saveDir) {
+    const std::string path = wideToAnsi(saveDir);
+    log.push_back("CrFloder2006 " + path);
+    makeFolders(path);
+}
+
+void FakePlatform::copyFile(const std::string& source, const std::string& destination) {
+    log.push_back("FileCopy " + source + " -> " + destination);
+    if (copyFails || files.count(source) == 0 || files.count(destination) != 0 ||
+        folders.count(parentOf(destination)) == 0) {
+        return;
+    }
+    files[destination] = files[source];
+}
+
+// --- code page: bytes map one to one, so any ANSI text survives a round trip ---
+
+void FakePlatform::useCodePage936() {
+    leadBytes.clear();
+    for (int byte = 0x81; byte <= 0xFE; ++byte) {
+        leadBytes.insert(static_cast<unsigned char>(byte));
+    }
+}
+
+std::u16string FakePlatform::ansiToWide(const std::string& ansi) {
+    std::u16string wide;
+    for (const char c : ansi) {
+        wide.push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
+    }
+    return wide;
+}
+
+std::string FakePlatform::wideToAnsi(const std::u16string& wide) {
+    std::string ansi;
+    for (const char16_t c : wide) {
+        ansi.push_back(static_cast<char>(static_cast<unsigned char>(c)));
+    }
+    return ansi;
+}
+
+std::string FakePlatform::ansiToUtf8(const std::string& ansi) {
+    return ansi;
+}
+
+bool FakePlatform::isLeadByte(unsigned char byte) {
+    return leadBytes.count(byte) != 0;
+}
+
+std::size_t FakePlatform::countLog(const std::string& entry) const {
+    return static_cast<std::size_t>(std::count(log.begin(), log.end(), entry));
+}
+
+}  // namespace kv528

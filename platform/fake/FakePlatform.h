@@ -1,0 +1,170 @@
+#pragma once
+// A scriptable platform for tests: virtual time with timers that fire as the
+// test advances it, boxes and dialogs answered by the test (and able to move
+// time on while they are open), an in-memory file system, and a log of what
+// the program asked for.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+
+namespace kv528 {
+
+struct BoxCall {
+    BoxOwner owner;
+    std::string text;
+    std::string caption;
+    BoxButtons buttons;
+    BoxIcon icon;
+    std::int64_t at_ms;  // virtual time when it opened
+};
+
+class FakePlatform : public Platform {
+public:
+    FakePlatform();
+
+    // --- virtual time ---
+    std::int64_t now_ms() const { return now_ms_; }
+    // Moves time on, firing every timer that falls due, in order.
+    void advance(std::int64_t ms);
+    // The local clock at virtual time 0.
+    void setClock(int year, int month, int day, int hour, int minute, int second);
+    // Runs between the date and the time reading of the clock.
+    std::function<void()> betweenClockReadings;
+    bool timerRunning(int timerId) const { return timers_.count(timerId) != 0; }
+    int timersLeft = 1000;  // startTimer fails when none are left
+
+    // --- pointer (dropped while a modal box or dialog is open) ---
+    void moveMouse(int x, int y);
+    void pressMouse(int x, int y);
+    void releaseMouse(int x, int y);
+    void click(int x, int y);
+    void leaveWindow();
+
+    // --- boxes and dialogs ---
+    std::vector<BoxCall> boxes;
+    // Answers each box; may call advance() to keep it open for a while.
+    std::function<BoxResult(const BoxCall&)> answerBox;
+    std::vector<std::string> dialogStartNames;
+    std::function<std::optional<std::string>(const std::string&)> answerDialog;
+    int modalDepth() const { return modalDepth_; }
+
+    // --- window ---
+    WindowEvents* events = nullptr;
+    bool windowCreated = false;
+    bool windowShown = false;
+    bool windowDestroyed = false;
+    bool minimized = false;
+    bool quitRequested = false;
+    bool comInitialised = false;
+    bool mouseCaptured = false;
+    std::string title;
+    int windowLeft = 0;
+    int windowTop = 0;
+    int clientWidth = 0;
+    int clientHeight = 0;
+    std::vector<std::pair<int, int>> moves;  // every moveWindow call
+    int immediateRepaints = 0;
+    Bitmap lastFrame;  // what the last immediate repaint showed
+    std::string pathBox;
+    bool pathBoxCreated = false;
+    std::vector<std::string> openedUrls;
+    std::function<void()> onMessageLoop;  // runs as the message loop
+
+    // --- screen ---
+    Bitmap screen{1024, 768};
+    int screenBitsPerPixel = 32;
+    int liveScreenDCs = 0;
+    int liveScreenBitmaps = 0;
+
+    // --- file system; paths compared as they are ---
+    std::map<std::string, std::vector<std::uint8_t>> files;
+    std::set<std::string> folders;
+    std::set<std::string> unwritableFolders;  // files cannot be created in them
+    std::set<std::string> failingCreations;   // CrFloder2006 leaves these missing
+    bool copyFails = false;
+    // Fails the Nth write from now (1 = the next one); 0 never.
+    int failWriteAfter = 0;
+    std::map<std::string, std::map<std::string, std::map<std::string, std::string>>> profiles;
+    std::set<std::string> unwritableProfiles;
+    std::vector<std::string> flushedProfiles;
+    std::string desktop = "C:\\Users\\player\\Desktop";
+    std::string system = "C:\\windows\\system32";
+    std::string program = "C:\\Tools\\kv528.exe";
+    std::set<unsigned char> leadBytes;  // empty: a single-byte code page
+    void useCodePage936();
+
+    // Every platform call by name, in order.
+    std::vector<std::string> log;
+    std::size_t countLog(const std::string& entry) const;
+
+    // Creates a folder and its parents, as the library does.
+    void makeFolders(const std::string& path);
+    std::string parentOf(const std::string& path) const;
+
+    // --- Platform ---
+    void initialiseCom() override;
+    void setApplicationTitle(const std::string& titleUtf8) override;
+    void createMainWindow(WindowEvents& events, int clientWidth, int clientHeight) override;
+    void showMainWindow(int left, int top) override;
+    void destroyMainWindow() override;
+    void runMessageLoop() override;
+    void quit() override;
+    void minimizeApplication() override;
+    void moveWindow(int left, int top) override;
+    void setClientSize(int width, int height) override;
+    void invalidate(int left, int top, int width, int height, bool now) override;
+    void setMouseCapture(bool captured) override;
+    void createPathBox(int left, int top, int width, int height) override;
+    void setPathBoxText(const std::string& ansi) override;
+    std::string pathBoxText() override;
+    bool startTimer(int timerId, int interval_ms) override;
+    void stopTimer(int timerId) override;
+    BoxResult messageBox(BoxOwner owner, const std::string& textUtf8, const std::string& captionUtf8,
+                         BoxButtons buttons, BoxIcon icon) override;
+    std::optional<std::string> openFileDialog(const std::string& initialFileName) override;
+    void shellOpen(const std::string& url) override;
+    LocalDate localDate() override;
+    LocalTime localTime() override;
+    ScreenSize screenSize() override;
+    std::unique_ptr<ScreenDC> obtainScreenDC() override;
+    std::unique_ptr<ScreenBitmap> createScreenBitmap(int width, int height) override;
+    std::string desktopFolder() override;
+    std::string systemFolder() override;
+    std::string programPath() override;
+    bool directoryExists(const std::string& path) override;
+    bool fileExists(const std::string& path) override;
+    std::unique_ptr<OutputFile> createFile(const std::string& path) override;
+    void readFile(const std::string& path, std::vector<std::uint8_t>& into) override;
+    void writeProfileString(const std::string& file, const std::string& section,
+                            const std::string& key, const std::string& value) override;
+    void flushProfile(const std::string& file) override;
+    void createFolder(std::u16string& saveDir) override;
+    void copyFile(const std::string& source, const std::string& destination) override;
+    std::u16string ansiToWide(const std::string& ansi) override;
+    std::string wideToAnsi(const std::u16string& wide) override;
+    std::string ansiToUtf8(const std::string& ansi) override;
+    bool isLeadByte(unsigned char byte) override;
+
+private:
+    struct RunningTimer {
+        int interval_ms;
+        std::int64_t due_ms;
+    };
+    friend class FakeOutputFile;
+    void writeTo(const std::string& path, std::span<const std::uint8_t> bytes);
+    std::int64_t clockSeconds() const;
+
+    std::int64_t now_ms_ = 0;
+    std::int64_t clockBase_s_ = 0;  // seconds since 1970 of the local clock at time 0
+    std::map<int, RunningTimer> timers_;
+    int modalDepth_ = 0;
+};
+
+}  // namespace kv528

@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "imaging/BmpFile.h"
+#include "imaging/JpegDecoder.h"
+#include "platform/Failure.h"
+#include "tests/unit/MainWindowFixture.h"
+
+namespace kv528::testing {
+namespace {
+
+constexpr char kFailureText[] = "请检查png文件是否存在？及保存路径是否正确？";
+
+// A watermark in one flat colour, so its place in a capture is easy to find.
+std::shared_ptr<const Picture> flatPicture(int width, int height, Pixel colour) {
+    return std::make_shared<OpaquePicture>(Bitmap(width, height, colour));
+}
+
+class ThrowingPicture final : public Picture {
+public:
+    int width() const override { return 10; }
+    int height() const override { return 10; }
+    void draw(BitmapView, int, int) const override { throw Failure("cannot draw"); }
+};
+
+bool near(const Pixel& a, const Pixel& b, int tolerance) {
+    return std::abs(a.red - b.red) <= tolerance && std::abs(a.green - b.green) <= tolerance &&
+           std::abs(a.blue - b.blue) <= tolerance;
+}
+
+class CaptureCycle : public MainWindowTest {
+protected:
+    void SetUp() override {
+        paintTestPattern(platform.screen);
+        platform.setClock(2024, 1, 31, 23, 59, 58);
+        startProgram();
+        platform.boxes.clear();  // the missing-watermark notice at start-up
+    }
+    std::string capturePath(const char* stamp) { return saveDir() + "\\kv528_" + stamp + ".jpg"; }
+};
+
+TEST_F(CaptureCycle, StartDocksTheBarHiddenAndTheFirstCaptureComesOneSecondLater) {
+    pressStart();
+    EXPECT_EQ(platform.windowLeft, 1024 - 88);
+    EXPECT_EQ(platform.windowTop, -18);
+    EXPECT_EQ(platform.clientWidth, 88);
+    EXPECT_EQ(platform.clientHeight, 19);
+    EXPECT_EQ(window->btnPause.left, 0);
+    EXPECT_EQ(window->btnPause.width, 44);
+    EXPECT_EQ(window->btnClose.left, 44);
+    EXPECT_EQ(window->btnClose.width, 44);
+    EXPECT_EQ(window->form().controlAt(10, 10), &window->btnPause);
+    EXPECT_EQ(window->form().controlAt(80, 10), &window->btnClose);
+    EXPECT_TRUE(window->timerScreen.enabled());
+    EXPECT_FALSE(state.Paused);
+
+    platform.advance(999);
+    EXPECT_TRUE(captureFiles().empty());
+    platform.advance(1);
+    EXPECT_EQ(captureFiles(), std::vector<std::string>{capturePath("20240131235959")});
+    EXPECT_EQ(state.CaptureCount, 1);
+    platform.advance(1000);  // the day turns: the stamp follows the clock
+    EXPECT_EQ(captureFiles().size(), 2u);
+    EXPECT_TRUE(platform.files.count(capturePath("20240201000000")));
+}
+
+TEST_F(CaptureCycle, StepsRunInOrderAndTemporariesAreReleased) {
+    pressStart();
+    platform.log.clear();
+    platform.advance(1000);
+    const std::string path = capturePath("20240131235959");
+    const std::vector<std::string> expected = {
+        "DirectoryExists " + saveDir(), "GetDC", "CreateBitmap", "BitBlt",
+        "CreateFile " + path, "WriteFile " + path, "ReadFile " + path,
+        "CreateFile " + path, "WriteFile " + path, "DeleteBitmap", "ReleaseDC"};
+    EXPECT_EQ(platform.log, expected);
+    EXPECT_EQ(platform.liveScreenDCs, 0);
+    EXPECT_EQ(platform.liveScreenBitmaps, 0);
+}
+
+TEST_F(CaptureCycle, CaptureIsTheScreenWithTheBuiltInWatermarkOpaqueAtTheCentre) {
+    pressStart();
+    platform.advance(1000);
+    const Bitmap capture = decodeJpeg(platform.files.at(capturePath("20240131235959")));
+    ASSERT_EQ(capture.width(), 1024);
+    ASSERT_EQ(capture.height(), 768);
+    const auto& watermark = dynamic_cast<const OpaquePicture&>(*window->ImgPngOne.picture);
+    ASSERT_EQ(watermark.width(), 635);
+    // 1024 × 768 with 635 × 160 gives (194, 304).
+    const struct {
+        int x, y;
+        bool inside;
+    } points[] = {{10, 10, false}, {193, 400, false}, {194 + 8, 304 + 8, true},
+                  {194 + 634 - 8, 304 + 159 - 8, true}, {900, 700, false}, {500, 303 - 8, false}};
+    for (const auto& p : points) {
+        const Pixel expected = p.inside ? watermark.pixels().at(p.x - 194, p.y - 304)
+                                        : platform.screen.at(p.x, p.y);
+        EXPECT_TRUE(near(capture.at(p.x, p.y), expected, 24)) << p.x << "," << p.y;
+    }
+}
+
+TEST_F(CaptureCycle, WatermarkIsCentredWithTruncationAndClippedOnEverySide) {
+    const Pixel red{0, 0, 255, 0};
+    window->ImgPngOne.picture = flatPicture(1101, 801, red);  // X = -38, Y = -16
+    pressStart();
+    platform.advance(1000);
+    const Bitmap capture = decodeJpeg(platform.files.at(capturePath("20240131235959")));
+    for (const auto& [x, y] : {std::pair{0, 0}, {1023, 767}, {512, 384}, {0, 767}}) {
+        EXPECT_TRUE(near(capture.at(x, y), red, 16)) << x << "," << y;
+    }
+
+    // A picture one pixel narrower than an odd difference: (1024 - 1) / 2 = 511.
+    FakePlatform other;
+    other.screen.reset(1024, 768, Pixel{0, 0, 0, 0});
+    ProgramState otherState;
+    TfrmMain otherWindow(other, otherState);
+    otherWindow.create();
+    otherWindow.ImgPngOne.picture = flatPicture(1, 1, Pixel{255, 255, 255, 0});
+    otherWindow.timerScreenTimer();
+    std::vector<std::uint8_t> jpeg;
+    for (const auto& [path, bytes] : other.files) {
+        if (path.find("kv528_") != std::string::npos) jpeg = bytes;
+    }
+    const Bitmap small = decodeJpeg(jpeg);
+    EXPECT_GT(small.at(511, 383).red, small.at(513, 383).red);
+}
+
+TEST_F(CaptureCycle, NoWatermarkWritesThePlainScreen) {
+    window->ImgPngOne.picture.reset();
+    pressStart();
+    platform.advance(1000);
+    const Bitmap capture = decodeJpeg(platform.files.at(capturePath("20240131235959")));
+    EXPECT_TRUE(near(capture.at(512, 384), platform.screen.at(512, 384), 24));
+    EXPECT_EQ(state.CaptureCount, 1);
+}
+
+TEST_F(CaptureCycle, SaveFolderWithTrailingSeparatorGivesOneSeparator) {
+    state.SaveDir = platform.ansiToWide("C:\\shots\\");
+    platform.makeFolders("C:\\shots");
+    window->timerScreenTimer();
+    EXPECT_TRUE(platform.files.count("C:\\shots\\kv528_20240131235958.jpg"));
+}
+
+TEST_F(CaptureCycle, DeletedSaveFolderIsMadeAgainBeforeTheNextCapture) {
+    pressStart();
+    platform.advance(1000);
+    platform.folders.erase(saveDir());
+    for (auto it = platform.files.begin(); it != platform.files.end();) {
+        it = it->first.rfind(saveDir(), 0) == 0 ? platform.files.erase(it) : std::next(it);
+    }
+    platform.advance(1000);
+    EXPECT_EQ(platform.countLog("CrFloder2006 " + saveDir()), 2u);  // start-up and now
+    EXPECT_EQ(captureFiles().size(), 1u);
+    EXPECT_EQ(state.CaptureCount, 2);
+}
+
+TEST_F(CaptureCycle, TwoCapturesInOneSecondShareTheNameAndBothCount) {
+    window->timerScreenTimer();
+    platform.screen.reset(1024, 768, Pixel{0, 0, 0, 0});
+    window->timerScreenTimer();
+    EXPECT_EQ(captureFiles().size(), 1u);
+    EXPECT_EQ(state.CaptureCount, 2);
+    const Bitmap capture = decodeJpeg(platform.files.at(capturePath("20240131235958")));
+    EXPECT_TRUE(near(capture.at(5, 5), Pixel{0, 0, 0, 0}, 8));  // the later one replaced it
+}
+
+struct FailureCase {
+    const char* name;
+    void (*arrange)(FakePlatform&, TfrmMain&, const std::string& saveDir);
+    // What the capture path holds afterwards: nothing, the bitmap file, or an empty file.
+    enum { Nothing, Bitmap, Empty } left;
+};
+
+TEST_F(CaptureCycle, EveryFailureEndsTheSameWayAndKeepsWhatWasWritten) {
+    const FailureCase cases[] = {
+        {"folder cannot be made",
+         [](FakePlatform& p, TfrmMain&, const std::string& dir) {
+             p.folders.erase(dir);
+             p.failingCreations.insert(dir);
+         },
+         FailureCase::Nothing},
+        {"watermark cannot be drawn",
+         [](FakePlatform&, TfrmMain& w, const std::string&) {
+             w.ImgPngOne.picture = std::make_shared<ThrowingPicture>();
+         },
+         FailureCase::Bitmap},
+        {"disk full while writing the JPEG",
+         [](FakePlatform& p, TfrmMain&, const std::string&) { p.failWriteAfter = 2; },
+         FailureCase::Empty},
+    };
+    for (const FailureCase& c : cases) {
+        FakePlatform p;
+        paintTestPattern(p.screen);
+        ProgramState s;
+        TfrmMain w(p, s);
+        w.create();
+        w.show();
+        p.boxes.clear();
+        const std::string dir = p.wideToAnsi(s.SaveDir);
+        c.arrange(p, w, dir);
+        bool timerWasOffAtTheBox = false;
+        p.answerBox = [&](const BoxCall&) {
+            timerWasOffAtTheBox = !p.timerRunning(kScreenTimerId);
+            p.advance(5000);  // the box stays open for several periods
+            return BoxResult::Ok;
+        };
+        p.click(298 + 41, 58 + 10);
+        p.advance(1000);
+
+        ASSERT_EQ(p.boxes.size(), 1u) << c.name;
+        EXPECT_EQ(p.boxes[0].text, kFailureText);
+        EXPECT_EQ(p.boxes[0].caption, "提示");
+        EXPECT_EQ(p.boxes[0].buttons, BoxButtons::Ok);
+        EXPECT_EQ(p.boxes[0].icon, BoxIcon::Error);
+        EXPECT_EQ(p.boxes[0].owner, BoxOwner::MainWindow);
+        EXPECT_TRUE(timerWasOffAtTheBox) << c.name;
+        EXPECT_TRUE(p.quitRequested) << c.name;
+        EXPECT_EQ(s.CaptureCount, 0) << c.name;
+        EXPECT_EQ(p.liveScreenDCs, 0) << c.name;
+        EXPECT_EQ(p.liveScreenBitmaps, 0) << c.name;
+
+        const std::string path = dir + "\\kv528_20240131120001.jpg";
+        switch (c.left) {
+            case FailureCase::Nothing:
+                EXPECT_FALSE(p.files.count(path)) << c.name;
+                break;
+            case FailureCase::Bitmap: {
+                ASSERT_TRUE(p.files.count(path)) << c.name;
+                Bitmap back;
+                readBmpFile(p.files.at(path), back);
+                EXPECT_EQ(back.width(), 1024);
+                break;
+            }
+            case FailureCase::Empty:
+                ASSERT_TRUE(p.files.count(path)) << c.name;
+                EXPECT_TRUE(p.files.at(path).empty()) << c.name;
+                break;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kv528::testing

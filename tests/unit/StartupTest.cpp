@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include "app/Application.h"
+#include "tests/unit/MainWindowFixture.h"
+
+namespace kv528::testing {
+namespace {
+
+using Startup = MainWindowTest;
+
+TEST_F(Startup, PanelIsCentredWithTruncatingDivision) {
+    const struct {
+        int width, height, left, top;
+    } cases[] = {{1024, 768, 312, 313}, {1920, 1080, 760, 469}, {801, 601, 200, 230}};
+    for (const auto& c : cases) {
+        FakePlatform fake;
+        fake.screen.reset(c.width, c.height);
+        ProgramState programState;
+        TfrmMain mainWindow(fake, programState);
+        mainWindow.create();
+        mainWindow.show();
+        EXPECT_TRUE(fake.windowShown);
+        EXPECT_EQ(fake.windowLeft, c.left) << c.width;
+        EXPECT_EQ(fake.windowTop, c.top) << c.height;
+        EXPECT_EQ(fake.clientWidth, 400);
+        EXPECT_EQ(fake.clientHeight, 141);
+    }
+}
+
+TEST_F(Startup, DefaultSaveFolderIsMadeOnTheDesktopAndShown) {
+    startProgram();
+    EXPECT_EQ(saveDir(), "C:\\Users\\player\\Desktop\\kv528");
+    EXPECT_EQ(platform.pathBox, "C:\\Users\\player\\Desktop\\kv528");
+    EXPECT_EQ(platform.countLog("CrFloder2006 C:\\Users\\player\\Desktop\\kv528"), 1u);
+    EXPECT_TRUE(platform.folders.count("C:\\Users\\player\\Desktop\\kv528"));
+    EXPECT_EQ(state.CaptureCount, 0);
+    EXPECT_FALSE(state.Paused);
+    EXPECT_FALSE(window->timerScreen.enabled());
+    EXPECT_FALSE(window->TimerHide.enabled());
+}
+
+TEST_F(Startup, ExistingFolderIsNotMadeAgainButAFileOfThatNameCountsAsMissing) {
+    platform.makeFolders("C:\\Users\\player\\Desktop\\kv528");
+    startProgram();
+    EXPECT_EQ(platform.countLog("CrFloder2006 C:\\Users\\player\\Desktop\\kv528"), 0u);
+
+    FakePlatform withFile;
+    withFile.files["C:\\Users\\player\\Desktop\\kv528"] = {'x'};
+    ProgramState fileState;
+    TfrmMain window2(withFile, fileState);
+    window2.create();
+    EXPECT_EQ(withFile.countLog("CrFloder2006 C:\\Users\\player\\Desktop\\kv528"), 1u);
+    EXPECT_EQ(withFile.pathBox, "C:\\Users\\player\\Desktop\\kv528");
+}
+
+TEST_F(Startup, WatermarkSourceIsBesideTheProgram) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"D:\\Tools\\kv528.exe", "D:\\Tools\\kv528.dll"},
+        {"D:\\kv528.exe", "D:\\kv528.dll"},
+    };
+    for (const auto& [program, source] : cases) {
+        FakePlatform fake;
+        fake.program = program;
+        ProgramState programState;
+        TfrmMain mainWindow(fake, programState);
+        mainWindow.create();
+        EXPECT_EQ(programState.WatermarkSourcePath, source);
+    }
+}
+
+TEST_F(Startup, OnThePanelOnlyThePanelPicturesAreHitAndNoBarButton) {
+    startProgram();
+    Form& form = window->form();
+    EXPECT_EQ(form.controlAt(120, 60), &window->ImgWeb);
+    EXPECT_EQ(form.controlAt(280, 60), &window->Image1);  // Label1 lies beneath
+    EXPECT_EQ(form.controlAt(298 + 5, 58 + 5), &window->btnScreen);
+    EXPECT_EQ(form.controlAt(359 + 2, 5 + 2), &window->ImgClose);
+    EXPECT_EQ(form.cursorAt(359 + 2, 5 + 2), Cursor::Hand);
+    EXPECT_EQ(form.cursorAt(200, 130), Cursor::Arrow);
+    // The bar buttons lie below the 141-pixel client area.
+    EXPECT_EQ(window->btnPause.top, 146);
+    EXPECT_EQ(window->btnClose.top, 146);
+    const Bitmap& frame = window->paint();
+    EXPECT_EQ(frame.width(), 400);
+    EXPECT_EQ(frame.height(), 141);
+}
+
+TEST_F(Startup, CloseFromOutsideEndsWithoutAQuestion) {
+    startProgram();
+    const std::size_t boxesBefore = platform.boxes.size();
+    window->closeRequested();
+    EXPECT_TRUE(platform.quitRequested);
+    EXPECT_EQ(platform.boxes.size(), boxesBefore);
+}
+
+TEST_F(Startup, ApplicationRunsTheLoopAndCleansUpWithExitCodeZero) {
+    platform.onMessageLoop = [this] {
+        EXPECT_TRUE(platform.windowShown);
+        EXPECT_EQ(platform.title, "kv528");
+        platform.events->closeRequested();
+    };
+    EXPECT_EQ(runApplication(platform), 0);
+    EXPECT_TRUE(platform.comInitialised);
+    EXPECT_TRUE(platform.quitRequested);
+    EXPECT_TRUE(platform.windowDestroyed);
+    EXPECT_FALSE(platform.timerRunning(kScreenTimerId));
+}
+
+TEST_F(Startup, AFailureInCreationIsShownAndTheWindowStillShows) {
+    platform.files[platform.system + "\\games_kv.dll"] = {'n', 'o', 't', ' ', 'p', 'n', 'g'};
+    startProgram();
+    ASSERT_FALSE(platform.boxes.empty());
+    const BoxCall& box = platform.boxes.back();
+    EXPECT_EQ(box.caption, "kv528");
+    EXPECT_EQ(box.icon, BoxIcon::Error);
+    EXPECT_EQ(box.buttons, BoxButtons::Ok);
+    EXPECT_TRUE(platform.windowShown);
+    EXPECT_EQ(window->ImgPngOne.picture->width(), 635);  // the built-in picture stays
+}
+
+}  // namespace
+}  // namespace kv528::testing

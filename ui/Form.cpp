@@ -1,0 +1,177 @@
+#include "ui/Form.h"
+
+#include <algorithm>
+
+#include "platform/Failure.h"
+
+namespace kv528 {
+
+Form::Form(Platform& platform, int clientWidth, int clientHeight, Pixel background)
+    : platform_(platform), clientWidth_(clientWidth), clientHeight_(clientHeight),
+      background_(background) {}
+
+void Form::setLeft(int left) {
+    if (left == left_) {
+        return;
+    }
+    left_ = left;
+    platform_.moveWindow(left_, top_);
+}
+
+void Form::setTop(int top) {
+    if (top == top_) {
+        return;
+    }
+    top_ = top;
+    platform_.moveWindow(left_, top_);
+}
+
+void Form::setClientWidth(int width) {
+    if (width == clientWidth_) {
+        return;
+    }
+    clientWidth_ = width;
+    platform_.setClientSize(clientWidth_, clientHeight_);
+    realign();
+}
+
+void Form::setClientHeight(int height) {
+    if (height == clientHeight_) {
+        return;
+    }
+    clientHeight_ = height;
+    platform_.setClientSize(clientWidth_, clientHeight_);
+    realign();
+}
+
+void Form::showAt(int left, int top) {
+    left_ = left;
+    top_ = top;
+    platform_.showMainWindow(left_, top_);
+}
+
+void Form::setAlign(Control& control, Align align) {
+    control.align = align;
+    realign();
+}
+
+// Right-aligned controls take the right edge at their own width, in stacking
+// order; a client-aligned control fills what is left.
+void Form::realign() {
+    int right = clientWidth_;
+    for (Control* control : controls_) {
+        if (control->visible && control->align == Align::Right) {
+            control->left = right - control->width;
+            control->top = 0;
+            control->height = clientHeight_;
+            right = control->left;
+        }
+    }
+    for (Control* control : controls_) {
+        if (control->visible && control->align == Align::Client) {
+            control->left = 0;
+            control->top = 0;
+            control->width = std::max(right, 0);
+            control->height = clientHeight_;
+        }
+    }
+    platform_.invalidate(0, 0, clientWidth_, clientHeight_, false);
+}
+
+void Form::repaintNow(const Control& control) {
+    platform_.invalidate(control.left, control.top, control.width, control.height, true);
+}
+
+void Form::dispatch(const std::function<void()>& handler) {
+    if (!handler) {
+        return;
+    }
+    try {
+        handler();
+    } catch (const std::exception& failure) {
+        if (onFailure_) {
+            onFailure_(failure.what());
+        }
+    }
+}
+
+Control* Form::controlAt(int x, int y) const {
+    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+        if ((*it)->visible && (*it)->contains(x, y)) {
+            return *it;
+        }
+    }
+    return nullptr;
+}
+
+void Form::mouseMove(int x, int y) {
+    Control* now = controlAt(x, y);
+    if (now != underMouse_) {
+        Control* left = underMouse_;
+        underMouse_ = now;
+        const bool anotherHoldsCapture = captured_ != nullptr && captured_ != left;
+        if (left != nullptr && !anotherHoldsCapture) {
+            dispatch(left->onMouseLeave);
+        }
+    }
+    Control* target = captured_ != nullptr ? captured_ : now;
+    if (target != nullptr) {
+        dispatch(target->onMouseMove);
+    }
+}
+
+void Form::mouseDown(int x, int y) {
+    captured_ = controlAt(x, y);
+    if (captured_ != nullptr) {
+        platform_.setMouseCapture(true);
+    }
+}
+
+// A click is a press and a release on the same control.
+void Form::mouseUp(int x, int y) {
+    Control* pressed = captured_;
+    if (pressed == nullptr) {
+        return;
+    }
+    captured_ = nullptr;
+    platform_.setMouseCapture(false);
+    if (pressed->visible && pressed->contains(x, y)) {
+        dispatch(pressed->onClick);
+    }
+}
+
+void Form::mouseLeaveWindow() {
+    Control* left = underMouse_;
+    underMouse_ = nullptr;
+    if (left != nullptr) {
+        dispatch(left->onMouseLeave);
+    }
+}
+
+Cursor Form::cursorAt(int x, int y) const {
+    const Control* control = captured_ != nullptr ? captured_ : controlAt(x, y);
+    return control != nullptr ? control->cursor : Cursor::Arrow;
+}
+
+const Bitmap& Form::paint() {
+    frame_.reset(clientWidth_, clientHeight_, background_);
+    for (const Control* control : controls_) {
+        if (!control->visible || !control->picture) {
+            continue;
+        }
+        // Each picture is clipped to its control's bounds and the client area.
+        const int x0 = std::max(control->left, 0);
+        const int y0 = std::max(control->top, 0);
+        const int x1 = std::min(control->left + control->width, clientWidth_);
+        const int y1 = std::min(control->top + control->height, clientHeight_);
+        if (x0 >= x1 || y0 >= y1) {
+            continue;
+        }
+        BitmapView full = frame_.view();
+        BitmapView clip{full.data + full.stride * y0 + x0 * 4, x1 - x0, y1 - y0, full.stride};
+        control->picture->draw(clip, control->left - x0, control->top - y0);
+    }
+    return frame_;
+}
+
+}  // namespace kv528

@@ -1,0 +1,77 @@
+#pragma once
+// The least of a VCL-style form that the main window needs: its controls in
+// stacking order, their layout, the mouse (hit test, click, the record of the
+// control under the pointer and its leave rule), painting into one pixel
+// buffer, and the one place where handlers are dispatched.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "imaging/Bitmap.h"
+#include "platform/Platform.h"
+#include "ui/Control.h"
+
+namespace kv528 {
+
+class Form {
+public:
+    using FailureHandler = std::function<void(const std::string& message)>;
+
+    Form(Platform& platform, int clientWidth, int clientHeight, Pixel background);
+
+    // Controls are added bottom first; the form does not own them.
+    void addControl(Control& control) { controls_.push_back(&control); }
+    void setFailureHandler(FailureHandler handler) { onFailure_ = std::move(handler); }
+
+    int left() const { return left_; }
+    int top() const { return top_; }
+    int clientWidth() const { return clientWidth_; }
+    int clientHeight() const { return clientHeight_; }
+
+    // Each takes effect at once; a value the window already has changes nothing.
+    void setLeft(int left);
+    void setTop(int top);
+    void setClientWidth(int width);
+    void setClientHeight(int height);
+    // Shows the window for the first time at its place.
+    void showAt(int left, int top);
+
+    // Gives a control its alignment and lays the aligned controls out again.
+    void setAlign(Control& control, Align align);
+
+    // Repaints one control's area at once.
+    void repaintNow(const Control& control);
+
+    // Runs a handler; a failure that escapes goes to the failure handler.
+    void dispatch(const std::function<void()>& handler);
+
+    // Pointer input, in client coordinates.
+    void mouseMove(int x, int y);
+    void mouseDown(int x, int y);
+    void mouseUp(int x, int y);
+    void mouseLeaveWindow();
+    Cursor cursorAt(int x, int y) const;
+
+    const Bitmap& paint();
+
+    Control* controlAt(int x, int y) const;
+    const Control* controlUnderMouse() const { return underMouse_; }
+
+private:
+    void realign();
+
+    Platform& platform_;
+    std::vector<Control*> controls_;
+    FailureHandler onFailure_;
+    int left_ = 0;
+    int top_ = 0;
+    int clientWidth_;
+    int clientHeight_;
+    Pixel background_;
+    Bitmap frame_;
+    Control* underMouse_ = nullptr;
+    Control* captured_ = nullptr;
+};
+
+}  // namespace kv528

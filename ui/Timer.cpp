@@ -1,0 +1,37 @@
+#include "ui/Timer.h"
+
+#include "platform/Failure.h"
+#include "platform/Platform.h"
+
+namespace kv528 {
+
+Timer::Timer(Platform& platform, int timerId, int interval_ms, std::function<void()> onTimer)
+    : platform_(platform), timerId_(timerId), interval_ms_(interval_ms), onTimer_(std::move(onTimer)) {}
+
+Timer::~Timer() {
+    if (enabled_) {
+        platform_.stopTimer(timerId_);
+    }
+}
+
+void Timer::setEnabled(bool enabled) {
+    if (enabled == enabled_) {
+        return;
+    }
+    if (enabled) {
+        if (!platform_.startTimer(timerId_, interval_ms_)) {
+            throw Failure("Not enough timers available");
+        }
+    } else {
+        platform_.stopTimer(timerId_);
+    }
+    enabled_ = enabled;
+}
+
+void Timer::tick() {
+    if (enabled_ && onTimer_) {
+        onTimer_();
+    }
+}
+
+}  // namespace kv528

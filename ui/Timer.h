@@ -1,0 +1,37 @@
+#pragma once
+// A message-driven timer of the main window: only a change of state acts,
+// and switching on starts a full interval.
+
+#include <functional>
+
+namespace kv528 {
+
+class Platform;
+
+class Timer {
+public:
+    Timer(Platform& platform, int timerId, int interval_ms, std::function<void()> onTimer);
+    ~Timer();
+    Timer(const Timer&) = delete;
+    Timer& operator=(const Timer&) = delete;
+
+    // Throws Failure("Not enough timers available") when the system has no
+    // timer left; the timer then stays off.
+    void setEnabled(bool enabled);
+    bool enabled() const { return enabled_; }
+    int id() const { return timerId_; }
+    int interval_ms() const { return interval_ms_; }
+
+    // A tick message for this timer; ignored when it was switched off while
+    // the tick was already on its way.
+    void tick();
+
+private:
+    Platform& platform_;
+    int timerId_;
+    int interval_ms_;
+    std::function<void()> onTimer_;
+    bool enabled_ = false;
+};
+
+}  // namespace kv528
