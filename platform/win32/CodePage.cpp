@@ -1,0 +1,56 @@
+#include "platform/win32/CodePage.h"
+
+#include "platform/win32/WinApi.h"
+
+#include <limits>
+
+#include "platform/Failure.h"
+
+namespace kv528::win32 {
+namespace {
+
+int checkedLength(std::size_t size) {
+    if (size > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        throw Failure("Text too long to convert");
+    }
+    return static_cast<int>(size);
+}
+
+std::wstring toWide(UINT codePage, const std::string& text) {
+    if (text.empty()) {
+        return {};
+    }
+    const int length = checkedLength(text.size());
+    const int needed = ::MultiByteToWideChar(codePage, 0, text.data(), length, nullptr, 0);
+    if (needed <= 0) {
+        return {};
+    }
+    std::wstring wide(static_cast<std::size_t>(needed), L'\0');
+    ::MultiByteToWideChar(codePage, 0, text.data(), length, wide.data(), needed);
+    return wide;
+}
+
+std::string fromWide(UINT codePage, const std::wstring& wide) {
+    if (wide.empty()) {
+        return {};
+    }
+    const int length = checkedLength(wide.size());
+    const int needed =
+        ::WideCharToMultiByte(codePage, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
+    if (needed <= 0) {
+        return {};
+    }
+    std::string text(static_cast<std::size_t>(needed), '\0');
+    ::WideCharToMultiByte(codePage, 0, wide.data(), length, text.data(), needed, nullptr, nullptr);
+    return text;
+}
+
+}  // namespace
+
+std::wstring utf8ToWide(const std::string& utf8) { return toWide(CP_UTF8, utf8); }
+std::string wideToUtf8(const std::wstring& wide) { return fromWide(CP_UTF8, wide); }
+std::wstring ansiToWide(const std::string& ansi) { return toWide(CP_ACP, ansi); }
+std::string wideToAnsi(const std::wstring& wide) { return fromWide(CP_ACP, wide); }
+std::string ansiToUtf8(const std::string& ansi) { return wideToUtf8(ansiToWide(ansi)); }
+
+}  // namespace kv528::win32

@@ -1,0 +1,14 @@
+#pragma once
+// Conversions between the system's ANSI code page, UTF-16 and UTF-8.
+
+#include <string>
+
+namespace kv528::win32 {
+
+std::wstring utf8ToWide(const std::string& utf8);
+std::string wideToUtf8(const std::wstring& wide);
+std::wstring ansiToWide(const std::string& ansi);
+std::string wideToAnsi(const std::wstring& wide);
+std::string ansiToUtf8(const std::string& ansi);
+
+}  // namespace kv528::win32

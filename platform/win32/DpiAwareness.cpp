@@ -1,0 +1,45 @@
+#include "platform/win32/DpiAwareness.h"
+
+#include "platform/win32/WinApi.h"
+
+namespace kv528::win32 {
+namespace {
+
+using DpiContext = HANDLE;
+using SetContextFunction = BOOL(WINAPI*)(DpiContext);
+using SetAwareFunction = BOOL(WINAPI*)();
+
+// DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2, then _PER_MONITOR_AWARE.
+const DpiContext kPerMonitorAwareV2 = reinterpret_cast<DpiContext>(static_cast<INT_PTR>(-4));
+const DpiContext kPerMonitorAware = reinterpret_cast<DpiContext>(static_cast<INT_PTR>(-3));
+
+template <typename Function>
+Function lookUp(HMODULE module, const char* name) {
+    // The usual cast through a generic function pointer, since the
+    // function's type is known only here.
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(::GetProcAddress(module, name)));
+}
+
+}  // namespace
+
+void declareDpiAwareness() noexcept {
+    // Looked up at run time: older systems have only the second call.
+    const HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
+    if (user32 == nullptr) {
+        return;
+    }
+    if (const auto setContext = lookUp<SetContextFunction>(user32, "SetProcessDpiAwarenessContext")) {
+        if (setContext(kPerMonitorAwareV2) || setContext(kPerMonitorAware)) {
+            return;
+        }
+        // Already set by the manifest: the call fails, and that is fine.
+        if (::GetLastError() == ERROR_ACCESS_DENIED) {
+            return;
+        }
+    }
+    if (const auto setAware = lookUp<SetAwareFunction>(user32, "SetProcessDPIAware")) {
+        setAware();
+    }
+}
+
+}  // namespace kv528::win32

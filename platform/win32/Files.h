@@ -1,0 +1,20 @@
+#pragma once
+// Files and folders by ANSI path: the capture files, the watermark file and
+// the folder tests.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+
+namespace kv528::win32 {
+
+std::unique_ptr<OutputFile> createOutputFile(const std::string& path);
+void readWholeFile(const std::string& path, std::vector<std::uint8_t>& into);
+bool directoryExists(const std::string& path);
+bool fileExists(const std::string& path);
+
+}  // namespace kv528::win32

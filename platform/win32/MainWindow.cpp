@@ -1,0 +1,284 @@
+#include "platform/win32/MainWindow.h"
+
+#include "platform/Failure.h"
+
+namespace kv528::win32 {
+namespace {
+
+constexpr wchar_t kWindowClassName[] = L"TfrmMain";
+constexpr int kIconResourceId = 1;
+
+HINSTANCE moduleInstance() { return ::GetModuleHandleW(nullptr); }
+
+void registerWindowClass(WNDPROC windowProc) {
+    WNDCLASSEXW windowClass{};
+    if (::GetClassInfoExW(moduleInstance(), kWindowClassName, &windowClass)) {
+        return;
+    }
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = windowProc;
+    windowClass.hInstance = moduleInstance();
+    windowClass.hIcon = ::LoadIconW(moduleInstance(), MAKEINTRESOURCEW(kIconResourceId));
+    windowClass.hIconSm = static_cast<HICON>(
+        ::LoadImageW(moduleInstance(), MAKEINTRESOURCEW(kIconResourceId), IMAGE_ICON,
+                     ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON), 0));
+    windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
+    windowClass.lpszClassName = kWindowClassName;
+    if (::RegisterClassExW(&windowClass) == 0) {
+        throw Failure("Unable to register the main window class");
+    }
+}
+
+// BeginPaint/EndPaint as a pair, so the update region is validated even
+// when painting fails (otherwise WM_PAINT would come back at once).
+class PaintScope {
+public:
+    explicit PaintScope(HWND window) : window_(window), dc_(::BeginPaint(window, &paint_)) {}
+    ~PaintScope() { ::EndPaint(window_, &paint_); }
+    PaintScope(const PaintScope&) = delete;
+    PaintScope& operator=(const PaintScope&) = delete;
+    HDC dc() const noexcept { return dc_; }
+
+private:
+    HWND window_;
+    PAINTSTRUCT paint_{};
+    HDC dc_;
+};
+
+}  // namespace
+
+MainWindow::MainWindow(WindowEvents& events, const std::wstring& title, int clientWidth,
+                       int clientHeight)
+    : events_(events) {
+    registerWindowClass(&MainWindow::windowProc);
+    // No border: the window is exactly its client area.
+    const HWND created = ::CreateWindowExW(
+        WS_EX_TOPMOST | WS_EX_APPWINDOW, kWindowClassName, title.c_str(),
+        WS_POPUP | WS_CLIPCHILDREN, 0, 0, clientWidth, clientHeight, nullptr, nullptr,
+        moduleInstance(), this);
+    if (created == nullptr) {
+        throw Failure("Unable to create the main window");
+    }
+    window_ = created;
+}
+
+MainWindow::~MainWindow() { destroy(); }
+
+void MainWindow::show(int left, int top) {
+    if (window_ == nullptr) {
+        return;
+    }
+    ::SetWindowPos(window_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ::ShowWindow(window_, SW_SHOWNORMAL);
+    ::UpdateWindow(window_);
+}
+
+void MainWindow::destroy() noexcept {
+    if (window_ != nullptr) {
+        for (const int timerId : runningTimers_) {
+            ::KillTimer(window_, static_cast<UINT_PTR>(timerId));
+        }
+        ::DestroyWindow(window_);  // WM_NCDESTROY clears window_
+    }
+    runningTimers_.clear();
+    window_ = nullptr;
+    pathBox_.destroyed();
+}
+
+void MainWindow::setTitle(const std::wstring& title) {
+    if (window_ != nullptr) {
+        ::SetWindowTextW(window_, title.c_str());
+    }
+}
+
+void MainWindow::move(int left, int top) {
+    if (window_ != nullptr) {
+        ::SetWindowPos(window_, nullptr, left, top, 0, 0,
+                       SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOSIZE | SWP_NOOWNERZORDER);
+    }
+}
+
+void MainWindow::setClientSize(int width, int height) {
+    if (window_ != nullptr) {
+        ::SetWindowPos(window_, nullptr, 0, 0, width, height,
+                       SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
+    }
+}
+
+void MainWindow::invalidate(int left, int top, int width, int height, bool now) {
+    if (window_ == nullptr) {
+        return;
+    }
+    const RECT area{left, top, left + width, top + height};
+    ::InvalidateRect(window_, &area, FALSE);
+    if (now) {
+        ::UpdateWindow(window_);
+    }
+}
+
+void MainWindow::setMouseCapture(bool captured) {
+    if (window_ == nullptr) {
+        return;
+    }
+    if (captured) {
+        ::SetCapture(window_);
+    } else if (::GetCapture() == window_) {
+        ::ReleaseCapture();
+    }
+}
+
+void MainWindow::minimize() {
+    if (window_ != nullptr && !::IsIconic(window_)) {
+        ::ShowWindow(window_, SW_MINIMIZE);
+    }
+}
+
+bool MainWindow::startTimer(int timerId, int interval_ms) {
+    if (window_ == nullptr || interval_ms < 0) {
+        return false;
+    }
+    if (::SetTimer(window_, static_cast<UINT_PTR>(timerId), static_cast<UINT>(interval_ms),
+                   nullptr) == 0) {
+        return false;
+    }
+    runningTimers_.insert(timerId);
+    return true;
+}
+
+void MainWindow::stopTimer(int timerId) {
+    if (window_ != nullptr) {
+        ::KillTimer(window_, static_cast<UINT_PTR>(timerId));
+    }
+    runningTimers_.erase(timerId);
+}
+
+LRESULT CALLBACK MainWindow::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        auto* self = static_cast<MainWindow*>(create->lpCreateParams);
+        self->window_ = window;
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<MainWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (self == nullptr) {
+        return ::DefWindowProcW(window, message, wParam, lParam);
+    }
+    if (message == WM_NCDESTROY) {
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        self->window_ = nullptr;
+        self->pathBox_.destroyed();
+        self->trackingLeave_ = false;
+        return ::DefWindowProcW(window, message, wParam, lParam);
+    }
+    // The logic catches its own failures; this only keeps an exception that
+    // slipped through from unwinding into the system's code.
+    try {
+        return self->handleMessage(message, wParam, lParam);
+    } catch (...) {
+        return 0;
+    }
+}
+
+LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_PAINT:
+        paint();
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;  // paint() covers the whole client area
+    case WM_MOUSEMOVE:
+        mouseMove(lParam);
+        return 0;
+    case WM_MOUSELEAVE:
+        trackingLeave_ = false;
+        events_.mouseLeaveWindow();
+        return 0;
+    case WM_LBUTTONDOWN:
+        events_.mouseDown(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        return 0;
+    case WM_LBUTTONUP:
+        events_.mouseUp(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        return 0;
+    case WM_SETCURSOR:
+        if (setCursor(wParam, lParam)) {
+            return TRUE;
+        }
+        break;
+    case WM_TIMER:
+        events_.timerTick(static_cast<int>(wParam));
+        return 0;
+    case WM_SETFOCUS:
+        // Like a form handing focus to its first control: the path box is
+        // the only one that takes the keyboard.
+        if (pathBox_.handle() != nullptr) {
+            ::SetFocus(pathBox_.handle());
+        }
+        return 0;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT:
+        if (reinterpret_cast<HWND>(lParam) == pathBox_.handle() && pathBox_.handle() != nullptr) {
+            return reinterpret_cast<LRESULT>(pathBox_.colour(reinterpret_cast<HDC>(wParam)));
+        }
+        break;
+    case WM_CLOSE:
+        // The logic decides; it ends the program by posting the quit message.
+        events_.closeRequested();
+        return 0;
+    case WM_QUERYENDSESSION:
+        return TRUE;
+    case WM_ENDSESSION:
+        if (wParam != FALSE) {
+            events_.sessionEnding();
+        }
+        return 0;
+    default:
+        break;
+    }
+    return ::DefWindowProcW(window_, message, wParam, lParam);
+}
+
+void MainWindow::paint() {
+    const PaintScope scope(window_);
+    const Bitmap& pixels = events_.paint();
+    if (pixels.empty()) {
+        return;
+    }
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = pixels.width();
+    info.bmiHeader.biHeight = -pixels.height();  // top-down rows, as Bitmap keeps them
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    const BitmapView view = pixels.view();
+    ::SetDIBitsToDevice(scope.dc(), 0, 0, static_cast<DWORD>(pixels.width()),
+                        static_cast<DWORD>(pixels.height()), 0, 0, 0,
+                        static_cast<UINT>(pixels.height()), view.data, &info, DIB_RGB_COLORS);
+}
+
+void MainWindow::mouseMove(LPARAM lParam) {
+    if (!trackingLeave_) {
+        TRACKMOUSEEVENT track{};
+        track.cbSize = sizeof track;
+        track.dwFlags = TME_LEAVE;
+        track.hwndTrack = window_;
+        trackingLeave_ = ::TrackMouseEvent(&track) != FALSE;
+    }
+    events_.mouseMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+}
+
+bool MainWindow::setCursor(WPARAM wParam, LPARAM lParam) {
+    // Only our own client area: the path box keeps its text cursor.
+    if (reinterpret_cast<HWND>(wParam) != window_ || LOWORD(lParam) != HTCLIENT) {
+        return false;
+    }
+    POINT point{};
+    ::GetCursorPos(&point);
+    ::ScreenToClient(window_, &point);
+    const Cursor cursor = events_.cursorAt(point.x, point.y);
+    ::SetCursor(::LoadCursorW(nullptr, cursor == Cursor::Hand ? IDC_HAND : IDC_ARROW));
+    return true;
+}
+
+}  // namespace kv528::win32

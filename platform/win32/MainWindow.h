@@ -1,0 +1,60 @@
+#pragma once
+// The program's one window: a borderless, always-on-top popup with its own
+// taskbar entry. It shows the pixels the logic paints, hands mouse, timer
+// and close events to the logic, and holds the path box.
+
+#include "platform/win32/WinApi.h"
+
+#include <set>
+#include <string>
+
+#include "platform/Platform.h"
+#include "platform/win32/PathBox.h"
+
+namespace kv528::win32 {
+
+class MainWindow {
+public:
+    // Created hidden; shown by show().
+    MainWindow(WindowEvents& events, const std::wstring& title, int clientWidth, int clientHeight);
+    ~MainWindow();
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+
+    // Null once the window has been destroyed.
+    HWND handle() const noexcept { return window_; }
+
+    void show(int left, int top);
+    // Kills the timers and destroys the window and its children. Safe to
+    // call from inside one of this window's own handlers: the object stays
+    // alive, only the system window goes.
+    void destroy() noexcept;
+
+    void setTitle(const std::wstring& title);
+    void move(int left, int top);
+    void setClientSize(int width, int height);
+    void invalidate(int left, int top, int width, int height, bool now);
+    void setMouseCapture(bool captured);
+    void minimize();
+
+    bool startTimer(int timerId, int interval_ms);
+    void stopTimer(int timerId);
+
+    PathBox& pathBox() noexcept { return pathBox_; }
+
+private:
+    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+    void paint();
+    void mouseMove(LPARAM lParam);
+    bool setCursor(WPARAM wParam, LPARAM lParam);
+
+    WindowEvents& events_;
+    HWND window_ = nullptr;
+    PathBox pathBox_;
+    std::set<int> runningTimers_;
+    bool trackingLeave_ = false;
+};
+
+}  // namespace kv528::win32

@@ -1,0 +1,67 @@
+#include "platform/win32/PathBox.h"
+
+#include <vector>
+
+#include "platform/Failure.h"
+
+namespace kv528::win32 {
+namespace {
+
+constexpr int kPathBoxControlId = 100;
+constexpr int kFontHeight_px = 11;  // character height, hence negative below
+constexpr COLORREF kTextColour = RGB(0, 128, 0);
+
+}  // namespace
+
+void PathBox::create(HWND parent, int left, int top, int width, int height) {
+    if (edit_ != nullptr) {
+        ::DestroyWindow(edit_);
+        edit_ = nullptr;
+    }
+    edit_ = ::CreateWindowExW(WS_EX_STATICEDGE, L"EDIT", L"",
+                              WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_READONLY | ES_AUTOHSCROLL,
+                              left, top, width, height, parent,
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPathBoxControlId)),
+                              ::GetModuleHandleW(nullptr), nullptr);
+    if (edit_ == nullptr) {
+        throw Failure("Unable to create the path box");
+    }
+    font_.reset(::CreateFontW(-kFontHeight_px, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                              DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                              DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Tahoma"));
+    if (font_) {
+        ::SendMessageW(edit_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+    }
+}
+
+void PathBox::destroyed() noexcept {
+    edit_ = nullptr;
+    font_.reset();
+}
+
+void PathBox::setText(const std::string& ansi) {
+    if (edit_ != nullptr) {
+        ::SetWindowTextA(edit_, ansi.c_str());
+    }
+}
+
+std::string PathBox::text() const {
+    if (edit_ == nullptr) {
+        return {};
+    }
+    const int length = ::GetWindowTextLengthA(edit_);
+    if (length <= 0) {
+        return {};
+    }
+    std::vector<char> buffer(static_cast<std::size_t>(length) + 1, '\0');
+    const int copied = ::GetWindowTextA(edit_, buffer.data(), length + 1);
+    return std::string(buffer.data(), static_cast<std::size_t>(copied > 0 ? copied : 0));
+}
+
+HBRUSH PathBox::colour(HDC dc) const noexcept {
+    ::SetTextColor(dc, kTextColour);
+    ::SetBkColor(dc, ::GetSysColor(COLOR_3DHILIGHT));
+    return ::GetSysColorBrush(COLOR_3DHILIGHT);  // a system brush: never freed
+}
+
+}  // namespace kv528::win32

@@ -1,0 +1,26 @@
+#include "platform/win32/SystemError.h"
+
+#include "platform/win32/WinApi.h"
+
+#include "platform/win32/CodePage.h"
+
+namespace kv528::win32 {
+
+std::string systemErrorText(unsigned long errorCode) {
+    wchar_t buffer[512] = {};
+    const DWORD length = ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                          nullptr, errorCode, 0, buffer, 512, nullptr);
+    std::wstring text(buffer, length);
+    // The system's texts end with a full stop and a line break; the
+    // message they go into adds its own ending.
+    while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ' ||
+                             text.back() == L'.')) {
+        text.pop_back();
+    }
+    if (text.empty()) {
+        return "system error " + std::to_string(errorCode);
+    }
+    return wideToUtf8(text);
+}
+
+}  // namespace kv528::win32

@@ -1,0 +1,232 @@
+#include "platform/win32/Win32Platform.h"
+
+#include "platform/win32/WinApi.h"
+
+#include "platform/win32/CodePage.h"
+#include "platform/win32/Dialogs.h"
+#include "platform/win32/DpiAwareness.h"
+#include "platform/win32/Files.h"
+#include "platform/win32/FolderLibrary.h"
+#include "platform/win32/KnownFolders.h"
+#include "platform/win32/MakePlatform.h"
+#include "platform/win32/Profile.h"
+
+namespace kv528 {
+
+std::unique_ptr<Platform> makeWin32Platform() { return std::make_unique<win32::Win32Platform>(); }
+
+}  // namespace kv528
+
+namespace kv528::win32 {
+namespace {
+
+std::u16string toU16(const std::wstring& wide) { return {wide.begin(), wide.end()}; }
+std::wstring fromU16(const std::u16string& wide) { return {wide.begin(), wide.end()}; }
+
+}  // namespace
+
+Win32Platform::Win32Platform() { declareDpiAwareness(); }
+
+Win32Platform::~Win32Platform() {
+    // The window and the cached bitmap go before COM does.
+    mainWindow_.reset();
+    dibCache_->clear();
+    if (comInitialised_) {
+        ::CoUninitialize();
+    }
+}
+
+HWND Win32Platform::mainWindowHandle() const noexcept {
+    return mainWindow_ ? mainWindow_->handle() : nullptr;
+}
+
+// --- application ---
+
+void Win32Platform::initialiseCom() {
+    if (!comInitialised_) {
+        // S_FALSE (already initialised) also needs its CoUninitialize.
+        comInitialised_ = SUCCEEDED(::CoInitialize(nullptr));
+    }
+}
+
+void Win32Platform::setApplicationTitle(const std::string& titleUtf8) {
+    title_ = utf8ToWide(titleUtf8);
+    if (mainWindow_) {
+        mainWindow_->setTitle(title_);
+    }
+}
+
+void Win32Platform::createMainWindow(WindowEvents& events, int clientWidth, int clientHeight) {
+    mainWindow_.reset();
+    mainWindow_ = std::make_unique<MainWindow>(events, title_, clientWidth, clientHeight);
+}
+
+void Win32Platform::showMainWindow(int left, int top) {
+    if (mainWindow_) {
+        mainWindow_->show(left, top);
+    }
+}
+
+void Win32Platform::destroyMainWindow() {
+    // The object itself stays until the platform goes: this may be called
+    // from inside one of the window's own handlers.
+    if (mainWindow_) {
+        mainWindow_->destroy();
+    }
+}
+
+void Win32Platform::runMessageLoop() {
+    MSG message{};
+    while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+    }
+}
+
+void Win32Platform::quit() { ::PostQuitMessage(0); }
+
+void Win32Platform::minimizeApplication() {
+    if (mainWindow_) {
+        mainWindow_->minimize();
+    }
+}
+
+// --- main window ---
+
+void Win32Platform::moveWindow(int left, int top) {
+    if (mainWindow_) {
+        mainWindow_->move(left, top);
+    }
+}
+
+void Win32Platform::setClientSize(int width, int height) {
+    if (mainWindow_) {
+        mainWindow_->setClientSize(width, height);
+    }
+}
+
+void Win32Platform::invalidate(int left, int top, int width, int height, bool now) {
+    if (mainWindow_) {
+        mainWindow_->invalidate(left, top, width, height, now);
+    }
+}
+
+void Win32Platform::setMouseCapture(bool captured) {
+    if (mainWindow_) {
+        mainWindow_->setMouseCapture(captured);
+    }
+}
+
+// --- path box ---
+
+void Win32Platform::createPathBox(int left, int top, int width, int height) {
+    if (const HWND window = mainWindowHandle()) {
+        mainWindow_->pathBox().create(window, left, top, width, height);
+    }
+}
+
+void Win32Platform::setPathBoxText(const std::string& ansi) {
+    if (mainWindow_) {
+        mainWindow_->pathBox().setText(ansi);
+    }
+}
+
+std::string Win32Platform::pathBoxText() {
+    return mainWindow_ ? mainWindow_->pathBox().text() : std::string();
+}
+
+// --- timers ---
+
+bool Win32Platform::startTimer(int timerId, int interval_ms) {
+    return mainWindow_ && mainWindow_->startTimer(timerId, interval_ms);
+}
+
+void Win32Platform::stopTimer(int timerId) {
+    if (mainWindow_) {
+        mainWindow_->stopTimer(timerId);
+    }
+}
+
+// --- boxes, dialogs, shell ---
+
+BoxResult Win32Platform::messageBox(BoxOwner owner, const std::string& textUtf8,
+                                    const std::string& captionUtf8, BoxButtons buttons,
+                                    BoxIcon icon) {
+    return showMessageBox(boxOwner(owner, mainWindowHandle()), textUtf8, captionUtf8, buttons, icon);
+}
+
+std::optional<std::string> Win32Platform::openFileDialog(const std::string& initialFileName) {
+    return showOpenFileDialog(mainWindowHandle(), initialFileName);
+}
+
+void Win32Platform::shellOpen(const std::string& url) {
+    ::ShellExecuteA(nullptr, "open", url.c_str(), "", "", SW_SHOWNORMAL);
+}
+
+// --- clock ---
+
+LocalDate Win32Platform::localDate() {
+    SYSTEMTIME now{};
+    ::GetLocalTime(&now);
+    return {now.wYear, now.wMonth, now.wDay};
+}
+
+LocalTime Win32Platform::localTime() {
+    SYSTEMTIME now{};
+    ::GetLocalTime(&now);
+    return {now.wHour, now.wMinute, now.wSecond};
+}
+
+// --- screen ---
+
+ScreenSize Win32Platform::screenSize() {
+    return {::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+}
+
+std::unique_ptr<ScreenDC> Win32Platform::obtainScreenDC() { return std::make_unique<Win32ScreenDC>(); }
+
+std::unique_ptr<ScreenBitmap> Win32Platform::createScreenBitmap(int width, int height) {
+    const WindowDC screen(nullptr);
+    const int depth = screen ? ::GetDeviceCaps(screen.get(), BITSPIXEL) : 0;
+    return std::make_unique<Win32ScreenBitmap>(dibCache_, width, height, reportedBitsPerPixel(depth));
+}
+
+// --- folders and files ---
+
+std::string Win32Platform::desktopFolder() { return win32::desktopFolder(mainWindowHandle()); }
+std::string Win32Platform::systemFolder() { return win32::systemFolder(); }
+std::string Win32Platform::programPath() { return win32::programPath(); }
+bool Win32Platform::directoryExists(const std::string& path) { return win32::directoryExists(path); }
+bool Win32Platform::fileExists(const std::string& path) { return win32::fileExists(path); }
+
+std::unique_ptr<OutputFile> Win32Platform::createFile(const std::string& path) {
+    return createOutputFile(path);
+}
+
+void Win32Platform::readFile(const std::string& path, std::vector<std::uint8_t>& into) {
+    readWholeFile(path, into);
+}
+
+void Win32Platform::writeProfileString(const std::string& file, const std::string& section,
+                                       const std::string& key, const std::string& value) {
+    win32::writeProfileString(file, section, key, value);
+}
+
+void Win32Platform::flushProfile(const std::string& file) { win32::flushProfile(file); }
+
+// --- PHook.dll ---
+
+void Win32Platform::createFolder(std::u16string& saveDir) { win32::createFolder(saveDir); }
+
+void Win32Platform::copyFile(const std::string& source, const std::string& destination) {
+    win32::copyFile(source, destination);
+}
+
+// --- code page ---
+
+std::u16string Win32Platform::ansiToWide(const std::string& ansi) { return toU16(win32::ansiToWide(ansi)); }
+std::string Win32Platform::wideToAnsi(const std::u16string& wide) { return win32::wideToAnsi(fromU16(wide)); }
+std::string Win32Platform::ansiToUtf8(const std::string& ansi) { return win32::ansiToUtf8(ansi); }
+bool Win32Platform::isLeadByte(unsigned char byte) { return ::IsDBCSLeadByte(byte) != FALSE; }
+
+}  // namespace kv528::win32

@@ -1,0 +1,83 @@
+#pragma once
+// The Win32 platform: each operation hands on to the file that holds its
+// concern (window, boxes, screen, files, profile, shell, PHook.dll).
+
+#include <memory>
+#include <string>
+
+#include "platform/Platform.h"
+#include "platform/win32/MainWindow.h"
+#include "platform/win32/ScreenCapture.h"
+
+namespace kv528::win32 {
+
+class Win32Platform final : public Platform {
+public:
+    Win32Platform();
+    ~Win32Platform() override;
+    Win32Platform(const Win32Platform&) = delete;
+    Win32Platform& operator=(const Win32Platform&) = delete;
+
+    void initialiseCom() override;
+    void setApplicationTitle(const std::string& titleUtf8) override;
+    void createMainWindow(WindowEvents& events, int clientWidth, int clientHeight) override;
+    void showMainWindow(int left, int top) override;
+    void destroyMainWindow() override;
+    void runMessageLoop() override;
+    void quit() override;
+    void minimizeApplication() override;
+
+    void moveWindow(int left, int top) override;
+    void setClientSize(int width, int height) override;
+    void invalidate(int left, int top, int width, int height, bool now) override;
+    void setMouseCapture(bool captured) override;
+
+    void createPathBox(int left, int top, int width, int height) override;
+    void setPathBoxText(const std::string& ansi) override;
+    std::string pathBoxText() override;
+
+    bool startTimer(int timerId, int interval_ms) override;
+    void stopTimer(int timerId) override;
+
+    BoxResult messageBox(BoxOwner owner, const std::string& textUtf8,
+                         const std::string& captionUtf8, BoxButtons buttons,
+                         BoxIcon icon) override;
+    std::optional<std::string> openFileDialog(const std::string& initialFileName) override;
+    void shellOpen(const std::string& url) override;
+
+    LocalDate localDate() override;
+    LocalTime localTime() override;
+
+    ScreenSize screenSize() override;
+    std::unique_ptr<ScreenDC> obtainScreenDC() override;
+    std::unique_ptr<ScreenBitmap> createScreenBitmap(int width, int height) override;
+
+    std::string desktopFolder() override;
+    std::string systemFolder() override;
+    std::string programPath() override;
+    bool directoryExists(const std::string& path) override;
+    bool fileExists(const std::string& path) override;
+    std::unique_ptr<OutputFile> createFile(const std::string& path) override;
+    void readFile(const std::string& path, std::vector<std::uint8_t>& into) override;
+    void writeProfileString(const std::string& file, const std::string& section,
+                            const std::string& key, const std::string& value) override;
+    void flushProfile(const std::string& file) override;
+
+    void createFolder(std::u16string& saveDir) override;
+    void copyFile(const std::string& source, const std::string& destination) override;
+
+    std::u16string ansiToWide(const std::string& ansi) override;
+    std::string wideToAnsi(const std::u16string& wide) override;
+    std::string ansiToUtf8(const std::string& ansi) override;
+    bool isLeadByte(unsigned char byte) override;
+
+private:
+    HWND mainWindowHandle() const noexcept;
+
+    bool comInitialised_ = false;
+    std::wstring title_;
+    std::unique_ptr<MainWindow> mainWindow_;
+    std::shared_ptr<DibCache> dibCache_ = std::make_shared<DibCache>();
+};
+
+}  // namespace kv528::win32
