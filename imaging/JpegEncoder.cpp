@@ -1,0 +1,164 @@
+#include "imaging/JpegEncoder.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "imaging/JpegError.h"
+#include "platform/Failure.h"
+
+namespace kv528 {
+namespace {
+
+constexpr int kQuality = 90;
+constexpr std::size_t kFirstOutputSize = 64 * 1024;
+constexpr int kRowsPerCall = 16;  // a whole 4:2:0 row group at a time
+
+// Destination writing into a std::vector, growing it geometrically.
+struct VectorDestination {
+    jpeg_destination_mgr pub;  // first member: libjpeg sees only this part
+    std::vector<std::uint8_t>* out;
+};
+
+VectorDestination& destinationOf(j_compress_ptr cinfo) {
+    return *reinterpret_cast<VectorDestination*>(cinfo->dest);
+}
+
+// Returns false when the vector could not grow; no exception may reach libjpeg.
+bool growTo(std::vector<std::uint8_t>& out, std::size_t size) noexcept {
+    try {
+        out.resize(size);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+void startOutput(j_compress_ptr cinfo) {
+    std::vector<std::uint8_t>& out = *destinationOf(cinfo).out;
+    if (!growTo(out, std::max(out.capacity(), kFirstOutputSize))) {
+        failOutOfMemory(*reinterpret_cast<j_common_ptr>(cinfo));
+    }
+    cinfo->dest->next_output_byte = out.data();
+    cinfo->dest->free_in_buffer = out.size();
+}
+
+boolean growOutput(j_compress_ptr cinfo) {
+    // libjpeg calls this only when the buffer is completely full.
+    std::vector<std::uint8_t>& out = *destinationOf(cinfo).out;
+    const std::size_t used = out.size();
+    if (!growTo(out, used * 2)) {
+        failOutOfMemory(*reinterpret_cast<j_common_ptr>(cinfo));
+    }
+    cinfo->dest->next_output_byte = out.data() + used;
+    cinfo->dest->free_in_buffer = out.size() - used;
+    return TRUE;
+}
+
+void finishOutput(j_compress_ptr cinfo) {
+    std::vector<std::uint8_t>& out = *destinationOf(cinfo).out;
+    out.resize(out.size() - cinfo->dest->free_in_buffer);  // shrinking never throws
+}
+
+// Owns the compressor; destroyed on every path, a failed one included.
+class Compressor {
+public:
+    Compressor() { installJpegErrors(*reinterpret_cast<j_common_ptr>(&cinfo), errors, false); }
+    ~Compressor() { jpeg_destroy_compress(&cinfo); }
+    Compressor(const Compressor&) = delete;
+    Compressor& operator=(const Compressor&) = delete;
+
+    jpeg_compress_struct cinfo{};
+    JpegErrorManager errors{};
+    VectorDestination destination{};
+};
+
+// Everything the guarded step needs; plain data only (see runGuarded).
+struct EncodeJob {
+    Compressor* compressor;
+    BitmapView pixels;
+    bool direct;  // BGRX rows as they are, or converted to RGB in rowBuffer
+    std::uint8_t* rowBuffer;
+};
+
+void toRgb(const Pixel* from, int width, std::uint8_t* to) {
+    for (int x = 0; x < width; ++x) {
+        to[0] = from[x].red;
+        to[1] = from[x].green;
+        to[2] = from[x].blue;
+        to += 3;
+    }
+}
+
+void encodeStep(void* context) {
+    EncodeJob& job = *static_cast<EncodeJob*>(context);
+    jpeg_compress_struct& cinfo = job.compressor->cinfo;
+    const BitmapView& pixels = job.pixels;
+
+    jpeg_create_compress(&cinfo);
+    cinfo.dest = &job.compressor->destination.pub;
+
+    cinfo.image_width = static_cast<JDIMENSION>(pixels.width);
+    cinfo.image_height = static_cast<JDIMENSION>(pixels.height);
+    // jpeg_set_defaults chooses the JPEG colour space from the input one, so
+    // the input is described first.
+    if (job.direct) {
+        cinfo.in_color_space = JCS_EXT_BGRX;
+        cinfo.input_components = 4;
+    } else {
+        cinfo.in_color_space = JCS_RGB;
+        cinfo.input_components = 3;
+    }
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, kQuality, TRUE);
+    cinfo.dct_method = JDCT_FLOAT;
+
+    jpeg_start_compress(&cinfo, TRUE);
+    JSAMPROW rows[kRowsPerCall];
+    while (cinfo.next_scanline < cinfo.image_height) {
+        const int y = static_cast<int>(cinfo.next_scanline);
+        if (job.direct) {
+            const int count = std::min(kRowsPerCall, pixels.height - y);
+            for (int i = 0; i < count; ++i) {
+                rows[i] = reinterpret_cast<JSAMPROW>(pixels.row(y + i));
+            }
+            jpeg_write_scanlines(&cinfo, rows, static_cast<JDIMENSION>(count));
+        } else {
+            toRgb(pixels.row(y), pixels.width, job.rowBuffer);
+            rows[0] = job.rowBuffer;
+            jpeg_write_scanlines(&cinfo, rows, 1);
+        }
+    }
+    jpeg_finish_compress(&cinfo);
+}
+
+void encode(BitmapView pixels, std::vector<std::uint8_t>& out, bool direct) {
+    if (pixels.empty()) {
+        throw Failure("Cannot encode an empty picture as JPEG");
+    }
+    std::vector<std::uint8_t> rowBuffer;
+    if (!direct) {
+        rowBuffer.resize(static_cast<std::size_t>(pixels.width) * 3);
+    }
+    Compressor compressor;
+    compressor.destination.pub.init_destination = startOutput;
+    compressor.destination.pub.empty_output_buffer = growOutput;
+    compressor.destination.pub.term_destination = finishOutput;
+    compressor.destination.out = &out;
+
+    EncodeJob job{&compressor, pixels, direct, rowBuffer.data()};
+    if (!runGuarded(compressor.errors, encodeStep, &job)) {
+        throwJpegFailure(compressor.errors);
+    }
+}
+
+}  // namespace
+
+void encodeCaptureJpeg(BitmapView pixels, std::vector<std::uint8_t>& out) {
+    encode(pixels, out, true);
+}
+
+void encodeCaptureJpegPlain(BitmapView pixels, std::vector<std::uint8_t>& out) {
+    encode(pixels, out, false);
+}
+
+}  // namespace kv528
