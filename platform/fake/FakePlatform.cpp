@@ -322,19 +322,35 @@ std::string FakePlatform::programPath() {
     return program;
 }
 
-namespace {
-std::string withoutTrailingSeparator(std::string path) {
-    while (path.size() > 1 && path.back() == '\\') {
+// Separators of a path, skipping the trail bytes of double-byte characters.
+std::vector<std::size_t> FakePlatform::separators(const std::string& path) const {
+    std::vector<std::size_t> found;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(path[i]);
+        if (leadBytes.count(byte) != 0 && i + 1 < path.size()) {
+            ++i;
+        } else if (byte == '\\') {
+            found.push_back(i);
+        }
+    }
+    return found;
+}
+
+std::string FakePlatform::withoutTrailingSeparator(std::string path) const {
+    while (path.size() > 1) {
+        const std::vector<std::size_t> found = separators(path);
+        if (found.empty() || found.back() != path.size() - 1) {
+            break;
+        }
         path.pop_back();
     }
     return path;
 }
-}  // namespace
 
 std::string FakePlatform::parentOf(const std::string& path) const {
     const std::string trimmed = withoutTrailingSeparator(path);
-    const std::size_t last = trimmed.rfind('\\');
-    return last == std::string::npos ? std::string() : trimmed.substr(0, last);
+    const std::vector<std::size_t> found = separators(trimmed);
+    return found.empty() ? std::string() : trimmed.substr(0, found.back());
 }
 
 void FakePlatform::makeFolders(const std::string& path) {

@@ -107,6 +107,8 @@ public:
     // Creates a folder and its parents, as the library does.
     void makeFolders(const std::string& path);
     std::string parentOf(const std::string& path) const;
+    std::string withoutTrailingSeparator(std::string path) const;
+    std::vector<std::size_t> separators(const std::string& path) const;
 
     // --- Platform ---
     void initialiseCom() override;

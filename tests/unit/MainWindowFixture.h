@@ -11,8 +11,8 @@
 
 namespace kv528::testing {
 
-class MainWindowTest : public ::testing::Test {
-protected:
+// One run of the program on the fake platform.
+struct ProgramSession {
     void startProgram() {
         window = std::make_unique<TfrmMain>(platform, state);
         window->create();
@@ -37,6 +37,8 @@ protected:
     ProgramState state;
     std::unique_ptr<TfrmMain> window;
 };
+
+class MainWindowTest : public ::testing::Test, public ProgramSession {};
 
 // Smooth gradients in three directions: a misplaced region shows, and JPEG
 // keeps them close.

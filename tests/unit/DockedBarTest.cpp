@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include "tests/unit/MainWindowFixture.h"
+
+namespace kv528::testing {
+namespace {
+
+constexpr int kShownTop = 0;
+constexpr int kHiddenTop = -18;
+
+// The bar docked on a 1024-wide screen; pointer positions in bar coordinates.
+struct BarSession : ProgramSession {
+    BarSession() {
+        platform.screen.reset(1024, 768);
+        startProgram();
+        pressStart();
+        platform.leaveWindow();  // the pointer left the panel when it turned into the bar
+        platform.moves.clear();
+    }
+    void overPause() { platform.moveMouse(10, 18); }
+    void overExit() { platform.moveMouse(60, 18); }
+    void offTheBar() { platform.leaveWindow(); }
+    int top() const { return platform.windowTop; }
+    bool hidePending() const { return window->TimerHide.enabled(); }
+};
+
+class DockedBar : public ::testing::Test, public BarSession {};
+
+TEST_F(DockedBar, StartsHiddenWithOneRowShowing) {
+    EXPECT_EQ(top(), kHiddenTop);
+    EXPECT_EQ(platform.windowLeft, 1024 - 88);
+    EXPECT_FALSE(hidePending());
+}
+
+TEST(DockedBarStates, EveryStateAndEventEndsWhereTheTableSays) {
+    struct Case {
+        const char* name;
+        void (*arrange)(BarSession&);
+        void (*event)(BarSession&);
+        int top;
+        bool pending;
+    };
+    const auto show = [](BarSession& s) { s.overPause(); };
+    const auto showPending = [](BarSession& s) {
+        s.overPause();
+        s.offTheBar();
+    };
+    const auto hiddenPending = [](BarSession& s) {
+        s.overPause();
+        s.offTheBar();
+        s.platform.advance(300);  // hidden; then a leave comes while hidden
+        s.window->btnPauseMouseLeave();
+    };
+    const auto move = [](BarSession& s) { s.platform.moveMouse(20, 18); };  // over the pause button
+    const auto leave = [](BarSession& s) { s.window->btnCloseMouseLeave(); };
+    const auto tick = [](BarSession& s) { s.platform.advance(300); };
+    const Case cases[] = {
+        {"hidden, move over the row", [](BarSession&) {}, move, kShownTop, false},
+        {"hidden, leave", [](BarSession&) {}, leave, kHiddenTop, true},
+        {"hidden pending, move", hiddenPending, move, kShownTop, true},
+        {"hidden pending, tick", hiddenPending, tick, kHiddenTop, false},
+        {"shown, leave", show, leave, kShownTop, true},
+        {"shown, move", show, move, kShownTop, false},
+        {"shown pending, move", showPending, move, kShownTop, true},
+        {"shown pending, leave", showPending, leave, kShownTop, true},
+        {"shown pending, tick", showPending, tick, kHiddenTop, false},
+    };
+    for (const Case& c : cases) {
+        BarSession s;
+        c.arrange(s);
+        c.event(s);
+        EXPECT_EQ(s.top(), c.top) << c.name;
+        EXPECT_EQ(s.hidePending(), c.pending) << c.name;
+    }
+}
+
+TEST_F(DockedBar, ASecondLeaveDoesNotPostponeTheHide) {
+    overPause();
+    offTheBar();
+    platform.advance(200);
+    overExit();
+    offTheBar();
+    platform.advance(99);
+    EXPECT_EQ(top(), kShownTop);
+    platform.advance(1);
+    EXPECT_EQ(top(), kHiddenTop);
+}
+
+TEST_F(DockedBar, ComingBackWithinTheIntervalStillHidesThenAMoveShowsAgain) {
+    overPause();
+    offTheBar();
+    platform.advance(150);
+    overPause();
+    platform.advance(150);
+    EXPECT_EQ(top(), kHiddenTop);  // although the pointer is on the bar
+    overPause();
+    EXPECT_EQ(top(), kShownTop);
+}
+
+TEST_F(DockedBar, MovingFromPauseToExitStartsTheHide) {
+    overPause();
+    overExit();
+    EXPECT_TRUE(hidePending());
+    platform.advance(300);
+    EXPECT_EQ(top(), kHiddenTop);
+}
+
+TEST_F(DockedBar, ARestingPointerKeepsTheBarShown) {
+    overPause();
+    platform.advance(60'000);
+    EXPECT_EQ(top(), kShownTop);
+}
+
+TEST_F(DockedBar, AScreenWidthChangeTakesEffectAtTheNextMoveOrTick) {
+    overPause();
+    platform.screen.reset(1280, 1024);
+    EXPECT_EQ(platform.windowLeft, 1024 - 88);
+    overPause();
+    EXPECT_EQ(platform.windowLeft, 1280 - 88);
+    platform.screen.reset(800, 600);
+    offTheBar();
+    platform.advance(300);
+    EXPECT_EQ(platform.windowLeft, 800 - 88);
+    EXPECT_EQ(top(), kHiddenTop);
+}
+
+TEST_F(DockedBar, MovingToTheSamePlaceDoesNotMoveTheWindow) {
+    overPause();
+    const std::size_t moves = platform.moves.size();
+    overPause();
+    overExit();
+    EXPECT_EQ(platform.moves.size(), moves);
+}
+
+TEST(DockedBarPanel, MovesOverThePanelNeverMoveTheWindow) {
+    ProgramSession s;
+    s.startProgram();
+    s.platform.moves.clear();
+    for (int x = 0; x < 400; x += 7) {
+        s.platform.moveMouse(x, 70);
+    }
+    s.platform.leaveWindow();
+    s.platform.advance(1000);
+    EXPECT_TRUE(s.platform.moves.empty());
+    EXPECT_FALSE(s.window->TimerHide.enabled());
+}
+
+// The form's record of the control under the pointer, with two counters.
+struct TwoButtons {
+    FakePlatform platform;
+    Form form{platform, 88, 19, Pixel{}};
+    Control left;
+    Control right;
+    std::vector<std::string> events;
+    TwoButtons() {
+        left.width = right.width = 44;
+        left.height = right.height = 19;
+        right.left = 44;
+        left.onMouseMove = [this] { events.push_back("move left"); };
+        right.onMouseMove = [this] { events.push_back("move right"); };
+        left.onMouseLeave = [this] { events.push_back("leave left"); };
+        right.onMouseLeave = [this] { events.push_back("leave right"); };
+        left.onClick = [this] { events.push_back("click left"); };
+        form.addControl(left);
+        form.addControl(right);
+    }
+};
+
+TEST(FormMouse, LeaveComesBeforeTheMoveOntoTheNextControl) {
+    TwoButtons t;
+    t.form.mouseMove(10, 5);
+    t.form.mouseMove(50, 5);
+    t.form.mouseLeaveWindow();
+    EXPECT_EQ(t.events, (std::vector<std::string>{"move left", "leave left", "move right", "leave right"}));
+    EXPECT_EQ(t.form.controlUnderMouse(), nullptr);
+}
+
+TEST(FormMouse, NoLeaveWhileAnotherControlHoldsTheCapture) {
+    TwoButtons t;
+    t.form.mouseMove(10, 5);
+    t.form.mouseDown(10, 5);  // the left button holds the capture
+    t.form.mouseMove(50, 5);  // the left control itself is left: it gets its leave
+    t.form.mouseMove(10, 5);  // the right one is left while the left holds the capture
+    t.form.mouseUp(10, 5);
+    EXPECT_EQ(t.events, (std::vector<std::string>{"move left", "leave left", "move left", "move left",
+                                                  "click left"}));
+}
+
+TEST(FormMouse, AClickIsAPressAndAReleaseOnTheSameControl) {
+    TwoButtons t;
+    t.form.mouseDown(10, 5);
+    t.form.mouseUp(50, 5);
+    t.form.mouseDown(50, 5);
+    t.form.mouseUp(10, 5);
+    EXPECT_TRUE(std::find(t.events.begin(), t.events.end(), "click left") == t.events.end());
+    t.form.mouseDown(10, 5);
+    t.form.mouseUp(12, 6);
+    EXPECT_EQ(t.events.back(), "click left");
+}
+
+}  // namespace
+}  // namespace kv528::testing

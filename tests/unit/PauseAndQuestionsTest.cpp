@@ -1,0 +1,353 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "tests/unit/MainWindowFixture.h"
+
+namespace kv528::testing {
+namespace {
+
+constexpr char kExitQuestion[] = "是否退出拷屏系统？";
+constexpr char kBatchQuestion[] = "您又截了120幅图了,是否继续截图?";
+constexpr char kCaptureFailed[] = "请检查png文件是否存在？及保存路径是否正确？";
+
+enum class Shape { Panel, Bar };
+enum class Shows { PausePicture, StartPicture };
+
+// A run on a small screen, so a few hundred captures stay quick.
+struct QuestionSession : ProgramSession {
+    QuestionSession() {
+        platform.screen.reset(320, 240);
+        startProgram();
+        platform.boxes.clear();
+    }
+
+    // Answers the next Yes/No boxes in turn; those beyond the script get No.
+    void answers(std::vector<BoxResult> script) {
+        auto queue = std::make_shared<std::vector<BoxResult>>(std::move(script));
+        platform.answerBox = [queue](const BoxCall& box) {
+            if (box.buttons == BoxButtons::Ok) return BoxResult::Ok;
+            if (queue->empty()) return BoxResult::No;
+            const BoxResult next = queue->front();
+            queue->erase(queue->begin());
+            return next;
+        };
+    }
+    void clickCloseIcon() { platform.click(359 + 7, 5 + 6); }
+    // Makes the next capture the 120th, 240th, ...
+    void nextCaptureCompletesABatch() { state.CaptureCount = (state.CaptureCount / 120 + 1) * 120 - 1; }
+    // Moves time on to the next whole second of capture.
+    void untilNextCapture() { platform.advance(1000); }
+
+    Shape shape() const { return platform.clientWidth == 88 ? Shape::Bar : Shape::Panel; }
+    Shows pauseButtonShows() const {
+        const Bitmap& shown = window->pauseButtonPixels();
+        return shown == window->ImgList.picture(ImageList::kStart) ? Shows::StartPicture
+                                                                   : Shows::PausePicture;
+    }
+    std::size_t capturesInNextSecond() {
+        const int before = state.CaptureCount;
+        platform.advance(1000);
+        return static_cast<std::size_t>(state.CaptureCount - before);
+    }
+
+    void reach(const std::string& from) {
+        if (from == "Running") {
+            pressStart();
+        } else if (from == "Paused") {
+            pressStart();
+            clickPause();
+        } else if (from == "Running on the panel") {
+            answers({BoxResult::No});
+            clickCloseIcon();
+        } else if (from == "Paused on the panel") {
+            reach("Running on the panel");
+            nextCaptureCompletesABatch();
+            answers({BoxResult::No});
+            untilNextCapture();
+        } else if (from == "Running, flagged paused") {
+            reach("Paused on the panel");
+            pressStart();
+        }
+        platform.boxes.clear();
+    }
+    void act(const std::string& event, BoxResult answer) {
+        answers({answer});
+        if (event == "start button") {
+            pressStart();
+        } else if (event == "pause button") {
+            clickPause();
+        } else if (event == "exit button") {
+            clickExit();
+        } else if (event == "close icon") {
+            clickCloseIcon();
+        } else if (event == "batch prompt") {
+            nextCaptureCompletesABatch();
+            platform.advance(1000);
+        }
+    }
+};
+
+class Questions : public ::testing::Test, public QuestionSession {};
+
+struct StateCase {
+    const char* from;
+    const char* event;
+    BoxResult answer;
+    bool timerOn;
+    bool paused;
+    Shows shows;
+    Shape shape;
+    bool captureFollows;
+    bool ends;
+};
+
+TEST(TransitionTable, EveryStateAndEventEndsWhereTheTableSays) {
+    using enum BoxResult;
+    const StateCase cases[] = {
+        // from, event, answer → timer, Paused, picture, shape, capture follows, program ends
+        {"Not started", "start button", Ok, true, false, Shows::PausePicture, Shape::Bar, true, false},
+        {"Not started", "close icon", Yes, false, true, Shows::StartPicture, Shape::Panel, false, true},
+        {"Not started", "close icon", No, true, false, Shows::PausePicture, Shape::Panel, true, false},
+        {"Running", "pause button", Ok, false, true, Shows::StartPicture, Shape::Bar, false, false},
+        {"Running", "exit button", Yes, false, true, Shows::StartPicture, Shape::Bar, false, true},
+        {"Running", "exit button", No, true, false, Shows::PausePicture, Shape::Bar, true, false},
+        {"Running", "batch prompt", Yes, true, false, Shows::PausePicture, Shape::Bar, true, false},
+        {"Running", "batch prompt", No, false, true, Shows::StartPicture, Shape::Bar, false, false},
+        {"Paused", "pause button", Ok, true, false, Shows::PausePicture, Shape::Bar, true, false},
+        {"Paused", "exit button", Yes, false, true, Shows::StartPicture, Shape::Bar, false, true},
+        {"Paused", "exit button", No, true, false, Shows::PausePicture, Shape::Bar, true, false},
+        {"Running on the panel", "start button", Ok, true, false, Shows::PausePicture, Shape::Bar, true, false},
+        {"Running on the panel", "close icon", Yes, false, true, Shows::StartPicture, Shape::Panel, false, true},
+        {"Running on the panel", "close icon", No, true, false, Shows::PausePicture, Shape::Panel, true, false},
+        {"Running on the panel", "batch prompt", Yes, true, false, Shows::PausePicture, Shape::Panel, true, false},
+        {"Running on the panel", "batch prompt", No, false, true, Shows::StartPicture, Shape::Panel, false, false},
+        {"Paused on the panel", "start button", Ok, true, true, Shows::StartPicture, Shape::Bar, true, false},
+        {"Paused on the panel", "close icon", Yes, false, true, Shows::StartPicture, Shape::Panel, false, true},
+        {"Paused on the panel", "close icon", No, true, false, Shows::PausePicture, Shape::Panel, true, false},
+        {"Running, flagged paused", "pause button", Ok, true, false, Shows::PausePicture, Shape::Bar, true, false},
+        {"Running, flagged paused", "exit button", Yes, false, true, Shows::StartPicture, Shape::Bar, false, true},
+        {"Running, flagged paused", "exit button", No, true, false, Shows::PausePicture, Shape::Bar, true, false},
+    };
+    for (const StateCase& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " / " + c.event + " / " + (c.answer == BoxResult::Yes ? "Yes" : "No"));
+        QuestionSession run;
+        run.reach(c.from);
+        run.act(c.event, c.answer);
+        EXPECT_EQ(run.window->timerScreen.enabled(), c.timerOn);
+        EXPECT_EQ(run.state.Paused, c.paused);
+        EXPECT_EQ(run.pauseButtonShows(), c.shows);
+        EXPECT_EQ(run.shape(), c.shape);
+        EXPECT_EQ(run.platform.quitRequested, c.ends);
+        if (!c.ends) {
+            EXPECT_EQ(run.capturesInNextSecond() > 0, c.captureFollows);
+        }
+    }
+}
+
+TEST_F(Questions, ExitQuestionTextCaptionButtonsAndOwner) {
+    pressStart();
+    answers({BoxResult::No});
+    clickExit();
+    ASSERT_EQ(platform.boxes.size(), 1u);
+    EXPECT_EQ(platform.boxes[0].text, kExitQuestion);
+    EXPECT_EQ(platform.boxes[0].caption, "提示");
+    EXPECT_EQ(platform.boxes[0].buttons, BoxButtons::YesNo);
+    EXPECT_EQ(platform.boxes[0].icon, BoxIcon::Information);
+    EXPECT_EQ(platform.boxes[0].owner, BoxOwner::ActiveWindow);
+}
+
+TEST_F(Questions, OnlyYesCountsAsYes) {
+    for (const BoxResult answer : {BoxResult::Cancel, BoxResult::Failed, BoxResult::Ok}) {
+        answers({answer});
+        clickCloseIcon();
+        EXPECT_FALSE(platform.quitRequested);
+        EXPECT_TRUE(window->timerScreen.enabled());
+    }
+}
+
+TEST_F(Questions, ExitQuestionYesWritesNothingMore) {
+    pressStart();
+    platform.advance(3000);
+    answers({BoxResult::Yes});
+    clickExit();
+    const std::size_t files = captureFiles().size();
+    platform.advance(5000);
+    EXPECT_TRUE(platform.quitRequested);
+    EXPECT_EQ(captureFiles().size(), files);
+}
+
+TEST_F(Questions, NoToTheExitQuestionCapturesOneFullIntervalAfterTheAnswer) {
+    pressStart();
+    platform.advance(1500);
+    platform.answerBox = [this](const BoxCall&) {
+        platform.advance(2700);  // no capture while the question is open
+        return BoxResult::No;
+    };
+    const int before = state.CaptureCount;
+    clickExit();
+    EXPECT_EQ(state.CaptureCount, before);
+    platform.advance(999);
+    EXPECT_EQ(state.CaptureCount, before);
+    platform.advance(1);
+    EXPECT_EQ(state.CaptureCount, before + 1);
+}
+
+TEST_F(Questions, BatchPromptCountsEveryCaptureSinceStartAcrossPauses) {
+    pressStart();
+    platform.advance(60'000);
+    clickPause();
+    platform.advance(10'000);
+    clickPause();
+    answers({BoxResult::Yes});
+    platform.advance(59'000);
+    EXPECT_EQ(state.CaptureCount, 119);
+    EXPECT_TRUE(platform.boxes.empty());
+    platform.advance(1000);
+    ASSERT_EQ(platform.boxes.size(), 1u);
+    EXPECT_EQ(platform.boxes[0].text, kBatchQuestion);
+    EXPECT_EQ(platform.boxes[0].buttons, BoxButtons::YesNo);
+    EXPECT_EQ(platform.boxes[0].icon, BoxIcon::Information);
+    EXPECT_EQ(state.CaptureCount, 120);
+}
+
+TEST_F(Questions, BatchPromptOpensAfterTheFileIsCompleteAndEveryHundredAndTwenty) {
+    pressStart();
+    std::vector<std::size_t> filesWhenAsked;
+    std::vector<int> countsWhenAsked;
+    platform.answerBox = [&](const BoxCall&) {
+        filesWhenAsked.push_back(captureFiles().size());
+        countsWhenAsked.push_back(state.CaptureCount);
+        return BoxResult::Yes;
+    };
+    platform.advance(360'000);
+    EXPECT_EQ(countsWhenAsked, (std::vector<int>{120, 240, 360}));
+    EXPECT_EQ(filesWhenAsked, (std::vector<std::size_t>{120, 240, 360}));
+}
+
+TEST_F(Questions, NoToTheBatchPromptPausesAndTheResumeCapturesOneIntervalLater) {
+    pressStart();
+    nextCaptureCompletesABatch();
+    answers({BoxResult::No});
+    platform.advance(1000);
+    EXPECT_TRUE(state.Paused);
+    EXPECT_EQ(pauseButtonShows(), Shows::StartPicture);
+    platform.advance(5500);
+    EXPECT_EQ(state.CaptureCount, 120);
+    clickPause();
+    platform.advance(999);
+    EXPECT_EQ(state.CaptureCount, 120);
+    platform.advance(1);
+    EXPECT_EQ(state.CaptureCount, 121);
+}
+
+// From "Running, flagged paused" the prompt's first toggle resumes, so capture
+// goes on inside the open question, and a further batch asks again from within.
+TEST_F(Questions, FlaggedPausedBatchPromptRunsCapturesInsideTheQuestion) {
+    answers({BoxResult::No});
+    clickCloseIcon();  // Running on the panel
+    nextCaptureCompletesABatch();
+    answers({BoxResult::No});
+    platform.advance(1000);  // Paused on the panel
+    pressStart();            // Running, flagged paused
+    ASSERT_TRUE(state.Paused);
+    ASSERT_TRUE(window->timerScreen.enabled());
+
+    nextCaptureCompletesABatch();  // the next capture is the 240th
+    platform.boxes.clear();
+    int depth = 0;
+    std::vector<int> countsAtOpen;
+    platform.answerBox = [&](const BoxCall&) {
+        countsAtOpen.push_back(state.CaptureCount);
+        ++depth;
+        if (depth == 1) {
+            EXPECT_FALSE(state.Paused);
+            EXPECT_TRUE(window->timerScreen.enabled());
+            platform.advance(121'000);  // the question stays open: 240 more is the next batch
+        }
+        --depth;
+        return BoxResult::Yes;
+    };
+    const std::int64_t start = platform.now_ms();
+    platform.advance(1000 - start % 1000);
+    EXPECT_EQ(countsAtOpen.front(), 240);
+    ASSERT_EQ(countsAtOpen.size(), 2u);
+    EXPECT_EQ(countsAtOpen[1], 360);
+    // The outer Yes toggles again: the inner Yes left capture running, so it pauses.
+    EXPECT_TRUE(state.Paused);
+    EXPECT_FALSE(window->timerScreen.enabled());
+    EXPECT_EQ(platform.liveScreenDCs, 0);
+    EXPECT_EQ(platform.liveScreenBitmaps, 0);
+}
+
+TEST_F(Questions, FailingTimerFromAClickIsShownAndTheProgramRunsOn) {
+    pressStart();
+    clickPause();
+    platform.timersLeft = 0;
+    clickPause();
+    ASSERT_EQ(platform.boxes.size(), 1u);
+    EXPECT_EQ(platform.boxes[0].text, "Not enough timers available.");
+    EXPECT_EQ(platform.boxes[0].caption, "kv528");
+    EXPECT_EQ(platform.boxes[0].icon, BoxIcon::Error);
+    EXPECT_TRUE(state.Paused);
+    EXPECT_EQ(pauseButtonShows(), Shows::StartPicture);
+    EXPECT_FALSE(platform.quitRequested);
+    EXPECT_EQ(capturesInNextSecond(), 0u);
+}
+
+TEST_F(Questions, FailingTimerInTheBatchPromptTakesTheCaptureFailurePath) {
+    pressStart();
+    nextCaptureCompletesABatch();
+    platform.answerBox = [this](const BoxCall& box) {
+        if (box.text == kBatchQuestion) {
+            platform.timersLeft = 0;
+            return BoxResult::Yes;
+        }
+        return BoxResult::Ok;
+    };
+    platform.advance(1000);
+    ASSERT_EQ(platform.boxes.size(), 2u);
+    EXPECT_EQ(platform.boxes[1].text, kCaptureFailed);
+    EXPECT_TRUE(platform.quitRequested);
+    EXPECT_TRUE(state.Paused);
+    EXPECT_EQ(state.CaptureCount, 120);
+}
+
+// Pure white in a list picture is transparent: those points keep whatever the
+// button showed there before.
+TEST(ImageListMask, TransparentPointsKeepThePreviousColour) {
+    const Pixel white{255, 255, 255, 0};
+    const Pixel blue{200, 0, 0, 0};
+    const Pixel green{0, 200, 0, 0};
+    const Pixel grey{128, 128, 128, 0};
+    Bitmap pausePicture(3, 1, blue);
+    pausePicture.at(1, 0) = white;
+    Bitmap startPicture(3, 1, green);
+    startPicture.at(2, 0) = white;
+    const ImageList list(pausePicture, startPicture);
+
+    Bitmap button(3, 1, grey);
+    list.draw(ImageList::kStart, button);
+    EXPECT_EQ(button.at(0, 0), green);
+    EXPECT_EQ(button.at(1, 0), green);
+    EXPECT_EQ(button.at(2, 0), grey);
+    list.draw(ImageList::kPause, button);
+    EXPECT_EQ(button.at(0, 0), blue);
+    EXPECT_EQ(button.at(1, 0), green);  // kept from the start picture
+    EXPECT_EQ(button.at(2, 0), blue);
+    EXPECT_EQ(button.width(), 3);
+}
+
+TEST_F(Questions, PauseButtonIsRepaintedAtOnceAndKeepsItsBitmap) {
+    pressStart();
+    const Bitmap* before = &window->pauseButtonPixels();
+    const int repaints = platform.immediateRepaints;
+    clickPause();
+    EXPECT_EQ(platform.immediateRepaints, repaints + 1);
+    EXPECT_EQ(&window->pauseButtonPixels(), before);
+    // What the bar shows at the pause button's place is the start picture.
+    EXPECT_EQ(platform.lastFrame.at(5, 5), window->ImgList.picture(ImageList::kStart).at(5, 5));
+}
+
+}  // namespace
+}  // namespace kv528::testing

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include "tests/unit/MainWindowFixture.h"
+
+namespace kv528::testing {
+namespace {
+
+constexpr char kDefault[] = "C:\\Users\\player\\Desktop\\kv528";
+constexpr char kSettings[] = "C:\\Tools\\Config.ini";
+
+struct ChoiceSession : ProgramSession {
+    ChoiceSession() {
+        platform.program = "C:\\Tools\\kv528.exe";
+        platform.makeFolders("D:\\");
+        platform.files["D:\\notes.txt"] = {'n'};
+        startProgram();
+        platform.boxes.clear();
+    }
+    void choose(std::optional<std::string> answer) {
+        platform.answerDialog = [answer](const std::string&) { return answer; };
+        platform.click(322 + 30, 106 + 9);
+    }
+    std::string settingsValue() { return platform.profiles[kSettings]["setting"]["FileSavePath"]; }
+};
+
+TEST(SaveFolderChoice, ConfirmedOrCancelledChoicesAsTheTableSays) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> answer;
+        const char* shown;  // the box, the settings file and the save folder
+        bool folderMade;
+    };
+    const Case cases[] = {
+        {"cancel at the first click", std::nullopt, kDefault, true},
+        {"the suggested name in D:\\", "D:\\kv528", "D:\\kv528\\", true},
+        {"a typed new name", "D:\\shots", "D:\\shots\\", true},
+        {"a name ending with a separator", "D:\\shots\\", "D:\\shots\\\\", true},
+        {"an existing file", "D:\\notes.txt", "D:\\notes.txt\\", false},
+    };
+    for (const Case& c : cases) {
+        ChoiceSession s;
+        s.choose(c.answer);
+        EXPECT_EQ(s.platform.pathBox, c.shown) << c.name;
+        EXPECT_EQ(s.settingsValue(), c.shown) << c.name;
+        EXPECT_EQ(s.platform.wideToAnsi(s.state.SaveDir), c.shown) << c.name;
+        EXPECT_EQ(s.platform.directoryExists(c.shown), c.folderMade) << c.name;
+        EXPECT_EQ(s.platform.flushedProfiles, std::vector<std::string>{kSettings}) << c.name;
+        EXPECT_TRUE(s.platform.boxes.empty()) << c.name;
+    }
+}
+
+TEST(SaveFolderChoice, CancelMakesTheDefaultFolderAgainWhenItWentMissing) {
+    ChoiceSession s;
+    s.platform.folders.erase(kDefault);
+    s.choose(std::nullopt);
+    EXPECT_TRUE(s.platform.directoryExists(kDefault));
+    EXPECT_EQ(s.platform.countLog(std::string("CrFloder2006 ") + kDefault), 2u);
+}
+
+TEST(SaveFolderChoice, TheDialogAlwaysStartsAtTheDesktopSuggestion) {
+    ChoiceSession s;
+    s.choose("D:\\shots");
+    s.choose("D:\\other");
+    EXPECT_EQ(s.platform.dialogStartNames, (std::vector<std::string>{kDefault, kDefault}));
+}
+
+TEST(SaveFolderChoice, ASecondChoiceReplacesTheKeyAndKeepsTheRest) {
+    ChoiceSession s;
+    s.platform.profiles[kSettings]["setting"]["Other"] = "1";
+    s.platform.profiles[kSettings]["window"]["Left"] = "5";
+    s.choose("D:\\one");
+    s.choose("D:\\two");
+    EXPECT_EQ(s.settingsValue(), "D:\\two\\");
+    EXPECT_EQ(s.platform.profiles[kSettings]["setting"]["Other"], "1");
+    EXPECT_EQ(s.platform.profiles[kSettings]["window"]["Left"], "5");
+}
+
+TEST(SaveFolderChoice, AFolderThatCannotBeMadeFailsTheNextCapture) {
+    ChoiceSession s;
+    s.choose("D:\\notes.txt");
+    s.pressStart();
+    s.platform.advance(1000);
+    ASSERT_EQ(s.platform.boxes.size(), 1u);
+    EXPECT_EQ(s.platform.boxes[0].text, "请检查png文件是否存在？及保存路径是否正确？");
+    EXPECT_TRUE(s.platform.quitRequested);
+}
+
+TEST(SaveFolderChoice, AnUnwritableSettingsFileIsShownAndCapturesKeepTheOldFolder) {
+    ChoiceSession s;
+    s.platform.unwritableProfiles.insert(kSettings);
+    s.choose("D:\\shots");
+    ASSERT_EQ(s.platform.boxes.size(), 1u);
+    EXPECT_EQ(s.platform.boxes[0].text, std::string("Unable to write to ") + kSettings + ".");
+    EXPECT_EQ(s.platform.boxes[0].caption, "kv528");
+    EXPECT_EQ(s.platform.boxes[0].icon, BoxIcon::Error);
+    EXPECT_EQ(s.platform.pathBox, "D:\\shots\\");
+    EXPECT_EQ(s.platform.wideToAnsi(s.state.SaveDir), kDefault);
+    EXPECT_FALSE(s.platform.directoryExists("D:\\shots"));
+    EXPECT_EQ(s.platform.flushedProfiles.size(), 1u);  // released on the failure path too
+
+    s.pressStart();
+    s.platform.advance(1000);
+    EXPECT_FALSE(s.platform.quitRequested);
+    EXPECT_EQ(s.captureFiles().size(), 1u);
+    EXPECT_EQ(s.captureFiles()[0].rfind(kDefault, 0), 0u);
+}
+
+TEST(SaveFolderChoice, CapturesDuringTheDialogUseTheOldFolder) {
+    ChoiceSession s;
+    s.platform.answerBox = [](const BoxCall&) { return BoxResult::No; };
+    s.platform.click(359 + 7, 5 + 6);  // close icon, No: running on the panel
+    s.platform.answerDialog = [&s](const std::string&) -> std::optional<std::string> {
+        s.platform.advance(2000);
+        return "D:\\shots";
+    };
+    s.platform.click(322 + 30, 106 + 9);
+    EXPECT_EQ(s.captureFiles().size(), 2u);
+    for (const std::string& file : s.captureFiles()) {
+        EXPECT_EQ(file.rfind(kDefault, 0), 0u) << file;
+    }
+    s.platform.advance(1000);
+    EXPECT_TRUE(s.platform.files.count("D:\\shots\\kv528_20240131120003.jpg"));
+}
+
+TEST(SaveFolderChoice, SettingsFileIsBesideAProgramInADoubleByteFolder) {
+    FakePlatform platform;
+    platform.useCodePage936();
+    const std::string folder = "D:\\\x95\x5C";  // the trail byte is 0x5C
+    platform.makeFolders(folder);
+    platform.program = folder + "\\kv528.exe";
+    ProgramState state;
+    TfrmMain window(platform, state);
+    window.create();
+    window.imgSavePathClick();
+    EXPECT_TRUE(platform.profiles.count(folder + "\\Config.ini"));
+    EXPECT_EQ(state.WatermarkSourcePath, folder + "\\kv528.dll");
+}
+
+TEST(PanelLinks, EachIconMinimisesFirstThenOpensItsExactAddress) {
+    struct Case {
+        int x, y;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {338 + 7, 5 + 6, {"Minimize"}},
+        {380 + 7, 5 + 6, {"Minimize", "ShellExecute http://kv528.example/showInfoDetail.aspx?id=5331"}},
+        {8 + 100, 34 + 30, {"Minimize", "ShellExecute http://kv528.example"}},
+    };
+    for (const Case& c : cases) {
+        ProgramSession s;
+        s.startProgram();
+        s.platform.log.clear();
+        s.platform.click(c.x, c.y);
+        EXPECT_EQ(s.platform.log, c.calls);
+        EXPECT_FALSE(s.window->timerScreen.enabled());
+    }
+}
+
+TEST(PanelLinks, CaptureGoesOnWhileMinimised) {
+    ProgramSession s;
+    s.startProgram();
+    s.platform.answerBox = [](const BoxCall&) { return BoxResult::No; };
+    s.platform.click(359 + 7, 5 + 6);  // running on the panel
+    s.platform.click(338 + 7, 5 + 6);
+    s.platform.advance(3000);
+    EXPECT_TRUE(s.platform.minimized);
+    EXPECT_EQ(s.state.CaptureCount, 3);
+}
+
+}  // namespace
+}  // namespace kv528::testing
