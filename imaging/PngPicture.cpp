@@ -1,0 +1,242 @@
+#include "imaging/PngPicture.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include "imaging/PngSamples.h"
+
+namespace kv528 {
+namespace {
+
+bool hasAlphaChannel(const PngImage& image) {
+    return image.colourType == kPngGreyAlpha || image.colourType == kPngTruecolourAlpha;
+}
+
+// A palette entry's tRNS value; entries beyond the chunk count as opaque.
+std::uint8_t paletteAlpha(const PngImage& image, std::size_t entry) {
+    return entry < image.transparency.size() ? image.transparency[entry] : 255;
+}
+
+// The one entry below 255 when there is exactly one and it is 0.
+std::optional<std::size_t> keyedPaletteEntry(const PngImage& image) {
+    std::optional<std::size_t> found;
+    for (std::size_t entry = 0; entry < image.transparency.size(); ++entry) {
+        if (image.transparency[entry] < 255) {
+            if (found) {
+                return std::nullopt;
+            }
+            found = entry;
+        }
+    }
+    if (found && image.transparency[*found] == 0) {
+        return found;
+    }
+    return std::nullopt;
+}
+
+// A tRNS sample as the picture's own pixels show it: reduced to 8 bits and
+// through the gamma table. A sample too large for the bit depth is no
+// colour any pixel can have.
+std::optional<std::uint8_t> keySample(const PngImage& image, std::size_t index,
+                                      const GammaTable& gamma) {
+    const std::size_t at = index * 2;
+    if (at + 1 >= image.transparency.size()) {
+        return std::nullopt;
+    }
+    const std::uint32_t sample =
+        (std::uint32_t{image.transparency[at]} << 8) | image.transparency[at + 1];
+    if (image.bitDepth < 16 && sample >= (1u << image.bitDepth)) {
+        return std::nullopt;
+    }
+    return gamma[reduceSample(sample, image.bitDepth)];
+}
+
+std::optional<Pixel> keyColour(const PngImage& image) {
+    const GammaTable gamma = makeGammaTable(image.gamma);
+    if (image.colourType == kPngPalette) {
+        const std::optional<std::size_t> entry = keyedPaletteEntry(image);
+        if (!entry || *entry >= image.palette.size()) {
+            return std::nullopt;
+        }
+        const PngColour& colour = image.palette[*entry];
+        return Pixel{gamma[colour.blue], gamma[colour.green], gamma[colour.red], 0};
+    }
+    if (image.colourType == kPngGrey) {
+        const std::optional<std::uint8_t> grey = keySample(image, 0, gamma);
+        if (!grey) {
+            return std::nullopt;
+        }
+        return Pixel{*grey, *grey, *grey, 0};
+    }
+    const std::optional<std::uint8_t> red = keySample(image, 0, gamma);
+    const std::optional<std::uint8_t> green = keySample(image, 1, gamma);
+    const std::optional<std::uint8_t> blue = keySample(image, 2, gamma);
+    if (!red || !green || !blue) {
+        return std::nullopt;
+    }
+    return Pixel{*blue, *green, *red, 0};
+}
+
+bool sameColour(const Pixel& a, const Pixel& b) {
+    return a.red == b.red && a.green == b.green && a.blue == b.blue;
+}
+
+}  // namespace
+
+PngDrawing pngDrawingOf(const PngImage& image) {
+    if (hasAlphaChannel(image)) {
+        return PngDrawing::AlphaBlend;
+    }
+    if (!image.hasTransparency) {
+        return PngDrawing::OpaqueCopy;
+    }
+    if (image.colourType == kPngPalette) {
+        return keyedPaletteEntry(image) ? PngDrawing::ColourKey : PngDrawing::AlphaBlend;
+    }
+    return PngDrawing::ColourKey;
+}
+
+PngPicture::PngPicture(const PngImage& image) : drawing_(pngDrawingOf(image)) {
+    const int w = image.width;
+    const int h = image.height;
+    colours_.resizeUninitialised(w, h);
+    for (int y = 0; y < h; ++y) {
+        std::copy_n(image.colours.begin() + static_cast<std::ptrdiff_t>(y) * w, w,
+                    &colours_.at(0, y));
+    }
+
+    if (drawing_ == PngDrawing::ColourKey) {
+        // Without a key colour that any pixel can have, every pixel is copied.
+        const std::optional<Pixel> key = keyColour(image);
+        rowRuns_.reserve(static_cast<std::size_t>(h) + 1);
+        for (int y = 0; y < h; ++y) {
+            rowRuns_.push_back(runs_.size());
+            int x = 0;
+            while (x < w) {
+                while (x < w && key && sameColour(colours_.at(x, y), *key)) {
+                    ++x;
+                }
+                const int begin = x;
+                while (x < w && !(key && sameColour(colours_.at(x, y), *key))) {
+                    ++x;
+                }
+                if (x > begin) {
+                    runs_.push_back({begin, x});
+                }
+            }
+        }
+        rowRuns_.push_back(runs_.size());
+    } else if (drawing_ == PngDrawing::AlphaBlend) {
+        blended_.resize(image.colours.size());
+        for (std::size_t i = 0; i < image.colours.size(); ++i) {
+            const std::uint32_t a = hasAlphaChannel(image)
+                                        ? image.alpha[i]
+                                        : paletteAlpha(image, image.paletteIndices[i]);
+            const Pixel& s = image.colours[i];
+            blended_[i] = Premultiplied{static_cast<std::uint16_t>(s.blue * a + 255),
+                                        static_cast<std::uint16_t>(s.green * a + 255),
+                                        static_cast<std::uint16_t>(s.red * a + 255),
+                                        static_cast<std::uint16_t>(255 - a)};
+        }
+    }
+}
+
+namespace {
+
+// The part of the picture's area that lies on the target, in target
+// coordinates.
+struct Clip {
+    int x0 = 0;
+    int y0 = 0;
+    int x1 = 0;
+    int y1 = 0;
+    bool empty() const { return x0 >= x1 || y0 >= y1; }
+};
+
+Clip clipArea(const BitmapView& target, int left, int top, int width, int height) {
+    // 64-bit sums: an offset near the int limits must not wrap.
+    const auto clamp = [](long long value, long long low, long long high) {
+        return static_cast<int>(std::clamp(value, low, high));
+    };
+    return Clip{clamp(left, 0, target.width), clamp(top, 0, target.height),
+                clamp(static_cast<long long>(left) + width, 0, target.width),
+                clamp(static_cast<long long>(top) + height, 0, target.height)};
+}
+
+}  // namespace
+
+void PngPicture::draw(BitmapView target, int left, int top) const {
+    if (target.empty() || colours_.empty()) {
+        return;
+    }
+    switch (drawing_) {
+        case PngDrawing::OpaqueCopy: {
+            const Clip clip = clipArea(target, left, top, width(), height());
+            if (clip.empty()) {
+                return;
+            }
+            for (int y = clip.y0; y < clip.y1; ++y) {
+                std::memcpy(&target.at(clip.x0, y), &colours_.at(clip.x0 - left, y - top),
+                            static_cast<std::size_t>(clip.x1 - clip.x0) * sizeof(Pixel));
+            }
+            return;
+        }
+        case PngDrawing::ColourKey: drawRuns(target, left, top); return;
+        case PngDrawing::AlphaBlend: drawBlended(target, left, top); return;
+    }
+}
+
+void PngPicture::drawRuns(BitmapView target, int left, int top) const {
+    const Clip clip = clipArea(target, left, top, width(), height());
+    if (clip.empty()) {
+        return;
+    }
+    // Visible columns in picture coordinates.
+    const int first = clip.x0 - left;
+    const int last = clip.x1 - left;
+    for (int y = clip.y0; y < clip.y1; ++y) {
+        const int row = y - top;
+        for (std::size_t r = rowRuns_[static_cast<std::size_t>(row)];
+             r < rowRuns_[static_cast<std::size_t>(row) + 1]; ++r) {
+            const int begin = std::max(runs_[r].begin, first);
+            const int end = std::min(runs_[r].end, last);
+            if (begin < end) {
+                std::memcpy(&target.at(begin + left, y), &colours_.at(begin, row),
+                            static_cast<std::size_t>(end - begin) * sizeof(Pixel));
+            }
+        }
+    }
+}
+
+void PngPicture::drawBlended(BitmapView target, int left, int top) const {
+    const Clip clip = clipArea(target, left, top, width(), height());
+    if (clip.empty()) {
+        return;
+    }
+    const auto blend = [](std::uint32_t premultiplied, std::uint8_t d, std::uint32_t inverse) {
+        return static_cast<std::uint8_t>((premultiplied + d * inverse) >> 8);
+    };
+    const std::size_t pictureWidth = static_cast<std::size_t>(width());
+    for (int y = clip.y0; y < clip.y1; ++y) {
+        const std::size_t row = static_cast<std::size_t>(y - top) * pictureWidth;
+        Pixel* out = target.row(y);
+        for (int x = clip.x0; x < clip.x1; ++x) {
+            const std::size_t at = row + static_cast<std::size_t>(x - left);
+            const Premultiplied& s = blended_[at];
+            if (s.inverse == 255) {
+                continue;  // alpha 0
+            }
+            Pixel& d = out[x];
+            if (s.inverse == 0) {
+                d = colours_.at(x - left, y - top);
+                continue;
+            }
+            d.blue = blend(s.blue, d.blue, s.inverse);
+            d.green = blend(s.green, d.green, s.inverse);
+            d.red = blend(s.red, d.red, s.inverse);
+        }
+    }
+}
+
+}  // namespace kv528

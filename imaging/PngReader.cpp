@@ -1,0 +1,467 @@
+#include "imaging/PngReader.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <array>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "imaging/PngSamples.h"
+#include "platform/Failure.h"
+
+namespace kv528 {
+namespace {
+
+constexpr std::array<std::uint8_t, 8> kSignature{137, 80, 78, 71, 13, 10, 26, 10};
+constexpr std::uint32_t kMaxChunkLength = 0x7FFFFFFF;
+
+[[noreturn]] void refuse(const std::string& cause) {
+    throw Failure("Invalid PNG file: " + cause);
+}
+
+std::uint32_t bigEndian32(const std::uint8_t* bytes) {
+    return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
+           (std::uint32_t{bytes[2]} << 8) | std::uint32_t{bytes[3]};
+}
+
+bool isChunk(const std::uint8_t* type, const char* name) {
+    return std::memcmp(type, name, 4) == 0;
+}
+
+// A chunk type for a message: its four letters, or its bytes in hex when
+// they are not letters (a damaged file).
+std::string chunkName(const std::uint8_t* type) {
+    const bool letters = std::all_of(type, type + 4, [](std::uint8_t c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    });
+    if (letters) {
+        return std::string(reinterpret_cast<const char*>(type), 4);
+    }
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%08X", static_cast<unsigned>(bigEndian32(type)));
+    return hex;
+}
+
+// What the reader needs to know before libpng starts, found by walking the
+// chunk list. It also catches what libpng lets through: a chunk before
+// IHDR, a palette longer than the bit depth allows (libpng truncates it),
+// a file without IDAT; and it gives the causes of a short file by name.
+struct Survey {
+    int colourType = 0;
+    std::uint32_t gamma = 0;
+};
+
+Survey surveyChunks(std::span<const std::uint8_t> file) {
+    if (file.size() < kSignature.size() ||
+        !std::equal(kSignature.begin(), kSignature.end(), file.begin())) {
+        refuse("wrong signature, not a PNG file");
+    }
+    Survey survey;
+    int bitDepth = 0;
+    bool seenImageData = false;
+    std::size_t position = kSignature.size();
+    for (bool first = true;; first = false) {
+        const std::size_t left = file.size() - position;
+        if (left == 0) {
+            refuse(first ? "no chunks after the signature" : "the file ends without an IEND chunk");
+        }
+        if (left < 12) {
+            refuse("the file ends inside a chunk");
+        }
+        const std::uint8_t* chunk = file.data() + position;
+        const std::uint32_t length = bigEndian32(chunk);
+        const std::uint8_t* type = chunk + 4;
+        const std::uint8_t* data = chunk + 8;
+        if (length > kMaxChunkLength) {
+            refuse("the " + chunkName(type) + " chunk has an impossible length");
+        }
+        if (length > left - 12) {
+            refuse("the file ends inside the " + chunkName(type) + " chunk");
+        }
+        if (first) {
+            if (!isChunk(type, "IHDR")) {
+                refuse("the first chunk is " + chunkName(type) + ", not IHDR");
+            }
+            if (length != 13) {
+                refuse("the IHDR chunk has a wrong length");
+            }
+            const std::uint32_t width = bigEndian32(data);
+            const std::uint32_t height = bigEndian32(data + 4);
+            if (width > kMaxPngSide) {
+                refuse("the picture is " + std::to_string(width) + " pixels wide, more than " +
+                       std::to_string(kMaxPngSide));
+            }
+            if (height > kMaxPngSide) {
+                refuse("the picture is " + std::to_string(height) + " pixels high, more than " +
+                       std::to_string(kMaxPngSide));
+            }
+            bitDepth = data[8];
+            survey.colourType = data[9];
+        } else if (isChunk(type, "IDAT")) {
+            seenImageData = true;
+        } else if (isChunk(type, "gAMA")) {
+            // The table applies to what is decoded after it, which is the
+            // whole image only when it comes before the image data.
+            if (!seenImageData && length == 4) {
+                survey.gamma = bigEndian32(data);
+            }
+        } else if (isChunk(type, "PLTE")) {
+            const bool standardDepth =
+                bitDepth == 1 || bitDepth == 2 || bitDepth == 4 || bitDepth == 8;
+            if (survey.colourType == kPngPalette && standardDepth && length % 3 == 0 &&
+                length / 3 > (1u << bitDepth)) {
+                refuse("the palette has " + std::to_string(length / 3) + " entries, more than a " +
+                       std::to_string(bitDepth) + "-bit picture can use");
+            }
+        } else if (isChunk(type, "IEND")) {
+            if (!seenImageData) {
+                refuse("no image data (no IDAT chunk)");
+            }
+            return survey;
+        }
+        position += 12 + std::size_t{length};
+    }
+}
+
+// --- libpng ---------------------------------------------------------------
+
+constexpr std::size_t kMessageSize = 200;
+
+// Shared with libpng's callbacks; trivially destructible, as it lives
+// beside a setjmp.
+struct ReadContext {
+    const std::uint8_t* data = nullptr;
+    std::size_t size = 0;
+    std::size_t position = 0;
+    char error[kMessageSize] = {};
+    char warning[kMessageSize] = {};
+};
+
+void keepMessage(char (&into)[kMessageSize], const char* message) {
+    std::snprintf(into, kMessageSize, "%s", message != nullptr ? message : "");
+}
+
+extern "C" void onPngError(png_structp png, png_const_charp message) {
+    keepMessage(static_cast<ReadContext*>(png_get_error_ptr(png))->error, message);
+    png_longjmp(png, 1);
+}
+
+// libpng explains some errors in warnings just before them (IHDR checks);
+// the last one goes into the failure's message.
+extern "C" void onPngWarning(png_structp png, png_const_charp message) {
+    keepMessage(static_cast<ReadContext*>(png_get_error_ptr(png))->warning, message);
+}
+
+extern "C" void onPngRead(png_structp png, png_bytep out, std::size_t length) {
+    auto* context = static_cast<ReadContext*>(png_get_io_ptr(png));
+    if (length > context->size - context->position) {
+        png_error(png, "the file ends inside a chunk");
+    }
+    std::memcpy(out, context->data + context->position, length);
+    context->position += length;
+}
+
+class PngReadStruct {
+public:
+    explicit PngReadStruct(ReadContext& context) {
+        png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, &context, onPngError, onPngWarning);
+        if (png_ != nullptr) {
+            info_ = png_create_info_struct(png_);
+        }
+        if (png_ == nullptr || info_ == nullptr) {
+            png_destroy_read_struct(&png_, &info_, nullptr);
+            throw Failure("Not enough memory to read the PNG file");
+        }
+        png_set_read_fn(png_, &context, onPngRead);
+    }
+    ~PngReadStruct() { png_destroy_read_struct(&png_, &info_, nullptr); }
+    PngReadStruct(const PngReadStruct&) = delete;
+    PngReadStruct& operator=(const PngReadStruct&) = delete;
+
+    png_structp png() const { return png_; }
+    png_infop info() const { return info_; }
+
+private:
+    png_structp png_ = nullptr;
+    png_infop info_ = nullptr;
+};
+
+void configureStrictReading(png_structp png, const Survey& survey) {
+    png_set_crc_action(png, PNG_CRC_ERROR_QUIT, PNG_CRC_ERROR_QUIT);
+    png_set_benign_errors(png, 0);
+    png_set_user_limits(png, kMaxPngSide, kMaxPngSide);
+    png_set_chunk_malloc_max(png, 1u << 20);
+    // Skip every ancillary chunk but tRNS, so a damaged iCCP, sRGB or text
+    // chunk cannot fail the read; gAMA is taken by the survey. Skipped
+    // chunks still have their CRC checked, and an unknown critical chunk is
+    // still an error.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    static const png_byte kNewerChunks[] = "cICP\0cLLI\0mDCV\0eXIf\0gAMA\0";
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kNewerChunks, 5);
+    if (survey.colourType == kPngGreyAlpha || survey.colourType == kPngTruecolourAlpha) {
+        // These carry their own alpha; a tRNS chunk there plays no part.
+        static const png_byte kTransparency[] = "tRNS";
+        png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kTransparency, 1);
+    }
+}
+
+// What decodeRows() hands back. Trivially destructible: the vectors it
+// fills live in the caller.
+struct DecodeState {
+    std::vector<std::uint8_t>* rows = nullptr;     // every row of every pass, in file order
+    std::vector<std::uint8_t>* scratch = nullptr;  // one full-width row for libpng
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    int bitDepth = 0;
+    int colourType = 0;
+    bool interlaced = false;
+    int channels = 0;
+    png_color palette[PNG_MAX_PALETTE_LENGTH] = {};
+    int paletteSize = 0;
+    bool hasTransparency = false;
+    png_byte transparentAlpha[PNG_MAX_PALETTE_LENGTH] = {};
+    int transparentCount = 0;
+    png_color_16 transparentColour = {};
+};
+
+struct PassGeometry {
+    png_uint_32 columns = 0;
+    png_uint_32 rows = 0;
+};
+
+PassGeometry passGeometry(png_uint_32 width, png_uint_32 height, bool interlaced, int pass) {
+    if (!interlaced) {
+        return {width, height};
+    }
+    return {PNG_PASS_COLS(width, pass), PNG_PASS_ROWS(height, pass)};
+}
+
+// The one place that libpng may jump back to. The rows are read one by one
+// and stored as they come, so memory grows only with image data that is
+// really there, never with the sizes a damaged header claims.
+bool decodeRows(png_structp png, png_infop info, DecodeState* state) {
+    if (setjmp(png_jmpbuf(png)) != 0) {
+        return false;
+    }
+    png_read_info(png, info);
+    int interlace = PNG_INTERLACE_NONE;
+    png_get_IHDR(png, info, &state->width, &state->height, &state->bitDepth, &state->colourType,
+                 &interlace, nullptr, nullptr);
+    state->interlaced = interlace == PNG_INTERLACE_ADAM7;
+
+    png_colorp palette = nullptr;
+    int paletteSize = 0;
+    if (png_get_PLTE(png, info, &palette, &paletteSize) != 0 && paletteSize > 0) {
+        state->paletteSize = std::min(paletteSize, PNG_MAX_PALETTE_LENGTH);
+        std::memcpy(state->palette, palette,
+                    sizeof(png_color) * static_cast<std::size_t>(state->paletteSize));
+    }
+    png_bytep alpha = nullptr;
+    int alphaCount = 0;
+    png_color_16p colour = nullptr;
+    if (png_get_tRNS(png, info, &alpha, &alphaCount, &colour) != 0) {
+        state->hasTransparency = true;
+        if (state->colourType == PNG_COLOR_TYPE_PALETTE && alpha != nullptr) {
+            state->transparentCount = std::clamp(alphaCount, 0, PNG_MAX_PALETTE_LENGTH);
+            std::memcpy(state->transparentAlpha, alpha,
+                        static_cast<std::size_t>(state->transparentCount));
+        } else if (colour != nullptr) {
+            state->transparentColour = *colour;
+        }
+    }
+
+    // Only transforms that keep the values as they are stored: high byte
+    // of 16-bit samples, and one byte per sub-byte level or index. No
+    // expansion, no gamma: the rest is done on our side.
+    if (state->bitDepth == 16) {
+        png_set_strip_16(png);
+    }
+    if (state->bitDepth < 8) {
+        png_set_packing(png);
+    }
+    png_read_update_info(png, info);
+    state->channels = png_get_channels(png, info);
+    state->scratch->resize(png_get_rowbytes(png, info));
+
+    const int passes = state->interlaced ? 7 : 1;
+    for (int pass = 0; pass < passes; ++pass) {
+        const PassGeometry geometry =
+            passGeometry(state->width, state->height, state->interlaced, pass);
+        if (geometry.columns == 0 || geometry.rows == 0) {
+            continue;  // libpng skips empty passes too
+        }
+        const std::size_t rowBytes =
+            std::size_t{geometry.columns} * static_cast<std::size_t>(state->channels);
+        for (png_uint_32 row = 0; row < geometry.rows; ++row) {
+            png_read_row(png, state->scratch->data(), nullptr);
+            state->rows->insert(state->rows->end(), state->scratch->begin(),
+                                state->scratch->begin() + static_cast<std::ptrdiff_t>(rowBytes));
+        }
+    }
+    png_read_end(png, info);
+    return true;
+}
+
+// --- from libpng's rows to the picture ------------------------------------
+
+constexpr int kColumnStart[7] = {0, 4, 0, 2, 0, 1, 0};
+constexpr int kColumnStep[7] = {8, 8, 4, 4, 2, 2, 1};
+constexpr int kRowStart[7] = {0, 0, 4, 0, 2, 0, 1};
+constexpr int kRowStep[7] = {8, 8, 8, 4, 4, 2, 2};
+
+Pixel greyPixel(std::uint8_t level) {
+    return Pixel{level, level, level, 0};
+}
+
+void fillImage(const DecodeState& state, const std::vector<std::uint8_t>& rows, PngImage& image) {
+    const int width = image.width;
+    const std::size_t pixelCount =
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(image.height);
+    const GammaTable gamma = makeGammaTable(image.gamma);
+    const int type = image.colourType;
+    const int channels = state.channels;
+
+    image.colours.assign(pixelCount, Pixel{});
+    if (type == kPngGreyAlpha || type == kPngTruecolourAlpha) {
+        image.alpha.assign(pixelCount, 0);
+    }
+    if (type == kPngPalette) {
+        image.paletteIndices.assign(pixelCount, 0);
+    }
+
+    // Grey levels (after libpng's unpacking: 0 .. 2^depth − 1) to colours.
+    // The grey of colour type 4 is not gamma-corrected.
+    std::array<Pixel, 256> greys{};
+    const int greyDepth = std::min(image.bitDepth, 8);
+    for (std::uint32_t level = 0; level < 256; ++level) {
+        const std::uint8_t value = reduceSample(level, greyDepth);
+        greys[level] = greyPixel(type == kPngGrey ? gamma[value] : value);
+    }
+    std::array<Pixel, 256> paletteColours{};
+    for (std::size_t entry = 0; entry < image.palette.size(); ++entry) {
+        const PngColour& colour = image.palette[entry];
+        paletteColours[entry] =
+            Pixel{gamma[colour.blue], gamma[colour.green], gamma[colour.red], 0};
+    }
+
+    const std::uint8_t* sample = rows.data();
+    const int passes = state.interlaced ? 7 : 1;
+    for (int pass = 0; pass < passes; ++pass) {
+        const PassGeometry geometry =
+            passGeometry(state.width, state.height, state.interlaced, pass);
+        if (geometry.columns == 0 || geometry.rows == 0) {
+            continue;
+        }
+        const int x0 = state.interlaced ? kColumnStart[pass] : 0;
+        const int dx = state.interlaced ? kColumnStep[pass] : 1;
+        const int y0 = state.interlaced ? kRowStart[pass] : 0;
+        const int dy = state.interlaced ? kRowStep[pass] : 1;
+        for (png_uint_32 row = 0; row < geometry.rows; ++row) {
+            const std::size_t y =
+                static_cast<std::size_t>(y0) + std::size_t{row} * static_cast<std::size_t>(dy);
+            for (png_uint_32 column = 0; column < geometry.columns; ++column, sample += channels) {
+                const std::size_t x = static_cast<std::size_t>(x0) +
+                                      std::size_t{column} * static_cast<std::size_t>(dx);
+                const std::size_t at = y * static_cast<std::size_t>(width) + x;
+                switch (type) {
+                    case kPngGrey: image.colours[at] = greys[sample[0]]; break;
+                    case kPngGreyAlpha:
+                        image.colours[at] = greys[sample[0]];
+                        image.alpha[at] = sample[1];
+                        break;
+                    case kPngTruecolour:
+                    case kPngTruecolourAlpha:
+                        image.colours[at] =
+                            Pixel{gamma[sample[2]], gamma[sample[1]], gamma[sample[0]], 0};
+                        if (type == kPngTruecolourAlpha) {
+                            image.alpha[at] = sample[3];
+                        }
+                        break;
+                    case kPngPalette:
+                        // libpng gives black for an index past the palette.
+                        if (sample[0] >= image.palette.size()) {
+                            refuse("palette index " + std::to_string(sample[0]) + " at (" +
+                                   std::to_string(x) + ", " + std::to_string(y) +
+                                   ") is past the end of the " +
+                                   std::to_string(image.palette.size()) + "-entry palette");
+                        }
+                        image.colours[at] = paletteColours[sample[0]];
+                        image.paletteIndices[at] = sample[0];
+                        break;
+                    default: refuse("unknown colour type " + std::to_string(type));
+                }
+            }
+        }
+    }
+}
+
+PngImage decodeImage(std::span<const std::uint8_t> file) {
+    const Survey survey = surveyChunks(file);
+
+    ReadContext context;
+    context.data = file.data();
+    context.size = file.size();
+    PngReadStruct reader(context);
+    configureStrictReading(reader.png(), survey);
+
+    std::vector<std::uint8_t> rows;
+    std::vector<std::uint8_t> scratch;
+    DecodeState state;
+    state.rows = &rows;
+    state.scratch = &scratch;
+    if (!decodeRows(reader.png(), reader.info(), &state)) {
+        std::string message = context.error;
+        if (context.warning[0] != '\0' && message == "Invalid IHDR data") {
+            message += std::string(" (") + context.warning + ")";
+        }
+        refuse(message);
+    }
+    scratch = {};
+
+    PngImage image;
+    image.width = static_cast<int>(state.width);
+    image.height = static_cast<int>(state.height);
+    image.colourType = state.colourType;
+    image.bitDepth = state.bitDepth;
+    image.gamma = survey.gamma;
+    for (int entry = 0; entry < state.paletteSize; ++entry) {
+        const png_color& colour = state.palette[entry];
+        image.palette.push_back(PngColour{colour.red, colour.green, colour.blue});
+    }
+    if (state.hasTransparency) {
+        image.hasTransparency = true;
+        const png_color_16& key = state.transparentColour;
+        const auto appendSample = [&image](png_uint_16 value) {
+            image.transparency.push_back(static_cast<std::uint8_t>(value >> 8));
+            image.transparency.push_back(static_cast<std::uint8_t>(value & 0xFF));
+        };
+        if (state.colourType == kPngPalette) {
+            image.transparency.assign(state.transparentAlpha,
+                                      state.transparentAlpha + state.transparentCount);
+        } else if (state.colourType == kPngGrey) {
+            appendSample(key.gray);
+        } else {
+            appendSample(key.red);
+            appendSample(key.green);
+            appendSample(key.blue);
+        }
+    }
+    fillImage(state, rows, image);
+    return image;
+}
+
+}  // namespace
+
+PngImage readPng(std::span<const std::uint8_t> file) {
+    try {
+        return decodeImage(file);
+    } catch (const std::bad_alloc&) {
+        throw Failure("Not enough memory to read the PNG file");
+    }
+}
+
+}  // namespace kv528
