@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "files/WatermarkProvisioning.h"
+#include "imaging/Picture.h"
+#include "platform/Failure.h"
+#include "platform/fake/FakePlatform.h"
+#include "tests/unit/PngFixtures.h"
+
+namespace kv528::test {
+namespace {
+
+const std::string kCache = "C:\\windows\\system32\\games_kv.dll";
+const std::string kFirstSource = "C:\\windows\\system32\\kv528.dll";
+const std::string kSecondSource = "C:\\Tools\\kv528.dll";
+
+// PNG files told apart by their width.
+std::vector<std::uint8_t> pngOfWidth(std::uint32_t width) {
+    PngFixture fixture;
+    fixture.picture = patternPicture(width, 2, 6, 8);
+    return fixture.file();
+}
+
+class WatermarkProvisioning : public ::testing::Test {
+protected:
+    FakePlatform platform;
+    // Stands for the built-in picture.
+    std::shared_ptr<const Picture> builtIn = std::make_shared<OpaquePicture>(Bitmap(635, 160));
+    std::shared_ptr<const Picture> holder = builtIn;
+
+    void provide() { provideWatermark(platform, platform.system, kSecondSource, holder); }
+
+    std::vector<std::string> fileCalls() const {
+        std::vector<std::string> calls;
+        for (const std::string& entry : platform.log) {
+            if (entry.rfind("ReadFile", 0) == 0 || entry.rfind("FileCopy", 0) == 0 ||
+                entry.rfind("MessageBox", 0) == 0) {
+                calls.push_back(entry);
+            }
+        }
+        return calls;
+    }
+};
+
+TEST_F(WatermarkProvisioning, CachedFileIsReadAndSourcesIgnored) {
+    platform.files[kCache] = pngOfWidth(7);
+    platform.files[kFirstSource] = pngOfWidth(8);
+    platform.files[kSecondSource] = pngOfWidth(9);
+    provide();
+    ASSERT_NE(holder, builtIn);
+    EXPECT_EQ(holder->width(), 7);
+    EXPECT_EQ(holder->height(), 2);
+    EXPECT_EQ(fileCalls(), (std::vector<std::string>{"ReadFile " + kCache}));
+    EXPECT_TRUE(platform.boxes.empty());
+}
+
+TEST_F(WatermarkProvisioning, SystemFolderSourceIsCopiedToTheCacheThenTheCacheRead) {
+    platform.files[kFirstSource] = pngOfWidth(8);
+    platform.files[kSecondSource] = pngOfWidth(9);
+    provide();
+    EXPECT_EQ(holder->width(), 8);
+    EXPECT_EQ(platform.files[kCache], platform.files[kFirstSource]);
+    EXPECT_EQ(fileCalls(), (std::vector<std::string>{"FileCopy " + kFirstSource + " -> " + kCache,
+                                                     "ReadFile " + kCache}));
+}
+
+TEST_F(WatermarkProvisioning, ProgramFolderSourceIsCopiedWhenTheSystemFolderHasNone) {
+    platform.files[kSecondSource] = pngOfWidth(9);
+    provide();
+    EXPECT_EQ(holder->width(), 9);
+    EXPECT_EQ(fileCalls(), (std::vector<std::string>{"FileCopy " + kSecondSource + " -> " + kCache,
+                                                     "ReadFile " + kCache}));
+
+    // From now on the cache is used, whatever happens to the source.
+    platform.files[kSecondSource] = pngOfWidth(10);
+    holder = builtIn;
+    platform.log.clear();
+    provide();
+    EXPECT_EQ(holder->width(), 9);
+    EXPECT_EQ(fileCalls(), (std::vector<std::string>{"ReadFile " + kCache}));
+}
+
+TEST_F(WatermarkProvisioning, SystemFolderWithTrailingSeparatorGetsNoSecondOne) {
+    platform.system = "C:\\";
+    platform.files["C:\\kv528.dll"] = pngOfWidth(8);
+    provide();
+    EXPECT_EQ(holder->width(), 8);
+    EXPECT_EQ(fileCalls(), (std::vector<std::string>{"FileCopy C:\\kv528.dll -> C:\\games_kv.dll",
+                                                     "ReadFile C:\\games_kv.dll"}));
+}
+
+TEST_F(WatermarkProvisioning, FailedCopyFailsTheReadOfTheCacheAndKeepsTheBuiltInPicture) {
+    platform.files[kFirstSource] = pngOfWidth(8);
+    platform.copyFails = true;
+    EXPECT_THROW(provide(), Failure);
+    EXPECT_EQ(holder, builtIn);
+    EXPECT_EQ(platform.files.count(kCache), 0u);
+    EXPECT_EQ(fileCalls(), (std::vector<std::string>{"FileCopy " + kFirstSource + " -> " + kCache,
+                                                     "ReadFile " + kCache}));
+}
+
+TEST_F(WatermarkProvisioning, NoSourceShowsTheNoticeAndReadsNothing) {
+    provide();
+    EXPECT_EQ(holder, builtIn);
+    ASSERT_EQ(platform.boxes.size(), 1u);
+    const BoxCall& box = platform.boxes[0];
+    EXPECT_EQ(box.text, "kv528.dll文件不存在!");
+    EXPECT_EQ(box.caption, "提示");
+    EXPECT_EQ(box.owner, BoxOwner::MainWindow);
+    EXPECT_EQ(box.buttons, BoxButtons::Ok);
+    EXPECT_EQ(box.icon, BoxIcon::Information);
+    EXPECT_EQ(fileCalls(), (std::vector<std::string>{"MessageBox kv528.dll文件不存在!"}));
+}
+
+TEST_F(WatermarkProvisioning, CacheThatIsNotAPngFailsWithTheReadersMessageAndStays) {
+    const std::vector<std::uint8_t> text = {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g', '\n'};
+    platform.files[kCache] = text;
+    platform.files[kFirstSource] = pngOfWidth(8);
+    try {
+        provide();
+        FAIL() << "the text file was accepted";
+    } catch (const Failure& failure) {
+        EXPECT_NE(std::string(failure.what()).find("signature"), std::string::npos)
+            << failure.what();
+    }
+    EXPECT_EQ(holder, builtIn);
+    EXPECT_EQ(platform.files[kCache], text);
+    EXPECT_EQ(fileCalls(), (std::vector<std::string>{"ReadFile " + kCache}));
+}
+
+}  // namespace
+}  // namespace kv528::test
