@@ -1,0 +1,142 @@
+"""Fixtures of the end-to-end tests: each test gets its own X display with a
+known picture, its own Wine prefix copied from the run's template, the Win32
+helper, the program installed at C:\\kv528 and a watcher on its save folder.
+
+Paths come from the environment (run.sh sets them):
+  KV528_RELEASE_DIR     build/mingw/release (kv528.exe, PHook.dll)
+  KV528_WINTOOL         build/mingw/tests/e2e/helpers/wintool.exe
+  E2E_TEMPLATE_PREFIX   a prefix made by make-template.sh (made here when unset)
+  E2E_WORK              where the tests' displays and prefixes live
+"""
+
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+
+import pytest
+
+from harness.captures import FolderWatcher
+from harness.program import EXE, Program
+from harness.wineprefix import Prefix
+from harness.wintool import WinTool
+from harness.xserver import Display
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+DEFAULT_SCREEN = (1024, 768)
+
+
+def _setting(name, default):
+    return os.path.abspath(os.environ.get(name) or default)
+
+
+RELEASE_DIR = _setting("KV528_RELEASE_DIR", os.path.join(ROOT, "build", "mingw", "release"))
+WINTOOL = _setting("KV528_WINTOOL", os.path.join(ROOT, "build", "mingw", "tests", "e2e", "helpers", "wintool.exe"))
+
+
+def pytest_configure(config):
+    config.addinivalue_line("markers", "screen(width, height): size of the test's X screen (default 1024x768)")
+
+
+@pytest.hookimpl(tryfirst=True, hookwrapper=True)
+def pytest_runtest_makereport(item, call):
+    outcome = yield
+    report = outcome.get_result()
+    setattr(item, "report_" + report.when, report)
+
+
+@pytest.fixture(scope="session")
+def work_root():
+    root = os.environ.get("E2E_WORK")
+    if root:
+        os.makedirs(root, exist_ok=True)
+        yield root
+    else:
+        root = tempfile.mkdtemp(prefix="kv528-e2e-")
+        yield root
+        shutil.rmtree(root, ignore_errors=True)
+
+
+@pytest.fixture(scope="session")
+def template_prefix(work_root):
+    given = os.environ.get("E2E_TEMPLATE_PREFIX")
+    if given:
+        return given
+    out = subprocess.run([os.path.join(HERE, "make-template.sh"), os.path.join(work_root, "template")],
+                         check=True, stdout=subprocess.PIPE, timeout=300)
+    return out.stdout.decode().strip().splitlines()[-1]
+
+
+@pytest.fixture
+def test_dir(work_root, request):
+    """A folder for this test alone; kept when the test fails, for a look afterwards."""
+    name = re.sub(r"[^A-Za-z0-9_.-]+", "_", request.node.name)[:80]
+    path = tempfile.mkdtemp(prefix=name + "-", dir=work_root)
+    yield path
+    failed = any(getattr(request.node, "report_" + when, None) is not None
+                 and getattr(request.node, "report_" + when).failed for when in ("setup", "call"))
+    if failed:
+        print(f"\n[e2e] kept {path} for the failed test {request.node.name}")
+    else:
+        shutil.rmtree(path, ignore_errors=True)
+
+
+@pytest.fixture
+def display(request, test_dir):
+    """An Xvfb screen of the size given by the `screen` marker, showing the known picture."""
+    marker = request.node.get_closest_marker("screen")
+    width, height = marker.args if marker else DEFAULT_SCREEN
+    screen = Display(test_dir, width, height).start()
+    try:
+        screen.show_known_picture()
+        yield screen
+    finally:
+        screen.stop()
+
+
+@pytest.fixture
+def prefix(template_prefix, test_dir, display):
+    wine = Prefix(test_dir, template_prefix, display).start_server()
+    try:
+        yield wine
+    finally:
+        wine.stop_server()
+
+
+@pytest.fixture
+def wintool(prefix):
+    if not os.path.isfile(WINTOOL):
+        pytest.fail(f"the Win32 helper is missing: {WINTOOL} (build the mingw preset, or set KV528_WINTOOL)")
+    return WinTool(prefix, WINTOOL)
+
+
+@pytest.fixture
+def kv528(prefix, display, wintool):
+    """The program, installed at C:\\kv528 in the test's prefix; the test starts it."""
+    exe = os.path.join(RELEASE_DIR, EXE)
+    if not os.path.isfile(exe):
+        pytest.skip(f"kv528.exe is not built yet: {exe} is missing "
+                    "(cmake --preset mingw && cmake --build --preset mingw --target release)")
+    program = Program(prefix, display, wintool, RELEASE_DIR).install()
+    try:
+        yield program
+    finally:
+        program.stop()
+
+
+@pytest.fixture
+def save_folder(prefix):
+    """The default save folder, Desktop\\kv528, watched for capture files."""
+    watcher = FolderWatcher(os.path.join(prefix.desktop, "kv528")).start()
+    try:
+        yield watcher
+    finally:
+        watcher.stop()
+
+
+def pytest_report_header(config):
+    exe = os.path.join(RELEASE_DIR, EXE)
+    state = "present" if os.path.isfile(exe) else "MISSING: the kv528 tests will be skipped"
+    return [f"kv528.exe: {exe} ({state})", f"wintool.exe: {WINTOOL}"]

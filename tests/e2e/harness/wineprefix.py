@@ -1,0 +1,122 @@
+"""One Wine prefix per test, copied from the run's template prefix."""
+
+import glob
+import os
+import shutil
+import subprocess
+import tempfile
+
+from .waiting import poll
+
+
+def copy_template(template, target):
+    """Copies the template prefix quickly.
+
+    The system files (hundreds of MB) become hard links into the template:
+    the system never writes them in place, and tests replace files instead of
+    writing into them (see Prefix.put_file). The registry and the users'
+    folders, which the system and the program do change, are real copies.
+    """
+    subprocess.run(["cp", "-al", template, target], check=True)
+    for hive in glob.glob(os.path.join(target, "*.reg")):
+        os.unlink(hive)
+        shutil.copy2(os.path.join(template, os.path.basename(hive)), hive)
+    users = os.path.join(target, "drive_c", "users")
+    shutil.rmtree(users)
+    shutil.copytree(os.path.join(template, "drive_c", "users"), users, symlinks=True)
+
+
+class Prefix:
+    def __init__(self, root, template, display):
+        self.root = root
+        self.path = os.path.join(root, "prefix")
+        self.home = os.path.join(root, "home")
+        self.display = display
+        os.makedirs(self.home, exist_ok=True)
+        copy_template(template, self.path)
+        self._server = None
+
+    def env(self, **extra):
+        env = dict(os.environ)
+        env.update({
+            "WINEPREFIX": self.path,
+            "WINEDEBUG": "-all",
+            "HOME": self.home,
+            "DISPLAY": self.display.name,
+            "WINEDLLOVERRIDES": "mscoree,mshtml=;winemenubuilder.exe=d",
+        })
+        env.pop("WAYLAND_DISPLAY", None)
+        env.update(extra)
+        return env
+
+    def start_server(self):
+        # A persistent server makes every helper call start in ~0.2 s instead of ~1.4 s.
+        self._server = subprocess.Popen(["wineserver", "-f", "-p"], env=self.env(),
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return self
+
+    def stop_server(self):
+        subprocess.run(["wineserver", "-k"], env=self.env(), check=False, timeout=30,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if self._server is not None:
+            try:
+                self._server.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self._server.kill()
+                self._server.wait()
+
+    def wine(self, *args, timeout=30, check=True, env=None):
+        """Runs a Windows program to its end; stdout and stderr come back as bytes.
+
+        Output goes through files, not pipes: the system processes that wine
+        starts on the way inherit the handles and would hold a pipe open.
+        """
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            result = subprocess.run(["wine", *args], env=env or self.env(), timeout=timeout, check=False,
+                                    stdin=subprocess.DEVNULL, stdout=out, stderr=err)
+            out.seek(0)
+            err.seek(0)
+            result.stdout, result.stderr = out.read(), err.read()
+        if check:
+            result.check_returncode()
+        return result
+
+    # Paths.
+    def unix_path(self, windows_path):
+        """C:\\a\\b -> <prefix>/drive_c/a/b (drive C only; that is all the tests use)."""
+        drive, rest = windows_path.split(":", 1)
+        assert drive.upper() == "C", windows_path
+        return os.path.join(self.path, "drive_c", *[p for p in rest.split("\\") if p])
+
+    @property
+    def user(self):
+        names = [n for n in os.listdir(os.path.join(self.path, "drive_c", "users")) if n != "Public"]
+        assert len(names) == 1, names
+        return names[0]
+
+    @property
+    def desktop(self):
+        """The user's Desktop folder on the Unix side: a real folder of this prefix."""
+        path = os.path.join(self.path, "drive_c", "users", self.user, "Desktop")
+        assert os.path.isdir(path) and not os.path.islink(path), path
+        return path
+
+    @property
+    def desktop_windows(self):
+        return f"C:\\users\\{self.user}\\Desktop"
+
+    @property
+    def system32(self):
+        return os.path.join(self.path, "drive_c", "windows", "system32")
+
+    def put_file(self, unix_path, data):
+        """Writes a file as a new file, never into a hard link shared with the template."""
+        if os.path.lexists(unix_path):
+            os.unlink(unix_path)
+        os.makedirs(os.path.dirname(unix_path), exist_ok=True)
+        with open(unix_path, "wb") as out:
+            out.write(data)
+
+    def wait_idle(self, timeout=20):
+        poll(lambda: subprocess.run(["wineserver", "-w"], env=self.env(), timeout=timeout).returncode == 0,
+             timeout, what="wineserver idle")

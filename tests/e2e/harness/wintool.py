@@ -1,0 +1,64 @@
+"""The Win32 helper program, run in the test's prefix."""
+
+import json
+
+BM_OK, IDYES, IDNO = 1, 6, 7
+SW_RESTORE, SW_MINIMIZE = 9, 6
+CSIDL_DESKTOPDIRECTORY = 0x10
+WS_CAPTION, WS_BORDER, WS_THICKFRAME, WS_POPUP, WS_SYSMENU = 0x00C00000, 0x00800000, 0x00040000, 0x80000000, 0x00080000
+ES_READONLY = 0x0800
+
+
+class WinTool:
+    def __init__(self, prefix, exe_path):
+        self.prefix = prefix
+        self.exe = exe_path
+
+    def _run(self, *args, check=True):
+        result = self.prefix.wine(self.exe, *[str(a) for a in args], check=False)
+        if check and result.returncode != 0:
+            raise RuntimeError(f"wintool {' '.join(map(str, args))} failed with {result.returncode}: "
+                               f"{result.stderr.decode(errors='replace')}")
+        return result
+
+    def _lines(self, *args):
+        out = self._run(*args).stdout.decode("utf-8")
+        return [json.loads(line) for line in out.splitlines() if line.strip()]
+
+    def windows(self, exe=None, window_class=None, visible=False):
+        args = ["windows"]
+        if exe:
+            args += ["--exe", exe]
+        if window_class:
+            args += ["--class", window_class]
+        if visible:
+            args.append("--visible")
+        return self._lines(*args)
+
+    def children(self, hwnd):
+        return self._lines("children", hwnd)
+
+    def box(self, hwnd):
+        lines = self._lines("box", hwnd)
+        return lines[0] if lines else None
+
+    def click(self, hwnd, control_id):
+        return self._run("click", hwnd, control_id).returncode
+
+    def close(self, hwnd):
+        return self._run("close", hwnd).returncode
+
+    def show(self, hwnd, command):
+        return self._lines("show", hwnd, command)[0]
+
+    def key(self, hwnd, virtual_key):
+        return self._run("key", hwnd, virtual_key).returncode
+
+    def version(self, windows_path):
+        return self._lines("version", windows_path)[0]
+
+    def gdi_count(self, pid):
+        return self._lines("gdicount", pid)[0]
+
+    def folder(self, csidl):
+        return self._lines("folder", csidl)[0]["path"]

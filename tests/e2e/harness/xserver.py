@@ -1,0 +1,112 @@
+"""One Xvfb display per test, with a known picture on its root window."""
+
+import os
+import subprocess
+import time
+
+from PIL import Image
+
+from . import pattern
+from .waiting import poll
+
+
+class Display:
+    def __init__(self, workdir, width, height):
+        self.workdir = workdir
+        self.width = width
+        self.height = height
+        self.number = None
+        self._server = None
+        self.picture = None
+
+    @property
+    def name(self):
+        return f":{self.number}"
+
+    def env(self):
+        env = dict(os.environ)
+        env["DISPLAY"] = self.name
+        return env
+
+    def start(self):
+        read_end, write_end = os.pipe()
+        # -displayfd lets the server pick a free display number itself, so
+        # tests that run at the same time cannot collide.
+        self._server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{self.width}x{self.height}x24",
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as reply:
+            text = reply.readline().strip()
+        if not text:
+            raise RuntimeError("Xvfb did not start")
+        self.number = int(text)
+        return self
+
+    def stop(self):
+        if self._server and self._server.poll() is None:
+            self._server.terminate()
+            try:
+                self._server.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                self._server.kill()
+                self._server.wait()
+
+    def run(self, *args, check=True, timeout=20):
+        return subprocess.run(list(args), env=self.env(), check=check, timeout=timeout,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+
+    def show_known_picture(self):
+        """Puts the test pattern on the root window and checks that the screen shows it."""
+        self.picture = pattern.make(self.width, self.height)
+        path = os.path.join(self.workdir, "pattern.png")
+        self.picture.save(path)
+        # display exits with 1 even when the background was set: the screen check below decides.
+        self.run("display", "-window", "root", path, check=False)
+        poll(lambda: self.matches_known_picture(), 10, 0.2, "known picture on the screen")
+        return self.picture
+
+    def matches_known_picture(self):
+        shot = self.screenshot()
+        return shot.tobytes() == self.picture.tobytes()
+
+    def screenshot(self, path=None):
+        path = path or os.path.join(self.workdir, f"screen-{time.monotonic_ns()}.png")
+        self.run("import", "-window", "root", path)
+        with Image.open(path) as shot:
+            return shot.convert("RGB")
+
+    # Real input through the X server.
+    def pointer_to(self, x, y):
+        self.run("xdotool", "mousemove", "--sync", str(x), str(y))
+
+    def click(self, x, y, button=1):
+        self.pointer_to(x, y)
+        self.run("xdotool", "click", str(button))
+
+    def key(self, *names):
+        self.run("xdotool", "key", *names)
+        self.run("xdotool", "keyup", *names)
+
+    def pointer(self):
+        out = self.run("xdotool", "getmouselocation", "--shell").stdout.decode()
+        values = dict(line.split("=", 1) for line in out.split())
+        return int(values["X"]), int(values["Y"])
+
+    # What X knows of the program's windows.
+    def visible_windows(self, window_class):
+        result = self.run("xdotool", "search", "--onlyvisible", "--class", window_class, check=False)
+        return [int(w) for w in result.stdout.split()]
+
+    def geometry(self, window):
+        """(x, y, width, height) of an X window as xwininfo reports it (negative y as is)."""
+        out = self.run("xwininfo", "-id", str(window)).stdout.decode()
+        values = {}
+        for line in out.splitlines():
+            line = line.strip()
+            for key, label in (("x", "Absolute upper-left X:"), ("y", "Absolute upper-left Y:"),
+                               ("w", "Width:"), ("h", "Height:")):
+                if line.startswith(label):
+                    values[key] = int(line[len(label):].strip())
+        return values["x"], values["y"], values["w"], values["h"]

@@ -1,0 +1,37 @@
+// gdiprobe.dll: loaded into the program under test by wintool. GDI handles are
+// private to a process, so questions about them are answered from inside it.
+#include <windows.h>
+
+// The system accepts bare 16-bit handle indices, so probing that range finds
+// every live object. The argument is the object type to count, 0 for all.
+extern "C" __declspec(dllexport) DWORD WINAPI CountGdiObjects(LPVOID objectType) {
+    const auto wanted = static_cast<DWORD>(reinterpret_cast<ULONG_PTR>(objectType));
+    DWORD count = 0;
+    for (ULONG_PTR index = 1; index <= 0xFFFF; ++index) {
+        const DWORD type = GetObjectType(reinterpret_cast<HGDIOBJ>(index));
+        if (type != 0 && (wanted == 0 || type == wanted)) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+// The argument points to a FontQuery in this process's memory, written by
+// wintool: the window whose font is wanted, and room for the answer. 0 when the
+// window has no font of its own (it uses the system font), 2 when found.
+struct FontQuery {
+    HWND window;
+    LOGFONTW description;
+};
+
+extern "C" __declspec(dllexport) DWORD WINAPI DescribeFont(LPVOID query) {
+    auto* request = static_cast<FontQuery*>(query);
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(request->window, WM_GETFONT, 0, 0));
+    if (font == nullptr) {
+        return 0;
+    }
+    return GetObjectW(font, sizeof request->description, &request->description) ==
+                   static_cast<int>(sizeof request->description)
+               ? 2
+               : 1;
+}

@@ -1,0 +1,82 @@
+// wintool: a console helper run under the same Win32 system as the program
+// under test. It reads what X cannot see (child controls, box texts, window
+// flags) and acts on windows the way the system does. Output is one JSON
+// object per line, UTF-8.
+#include "Actions.h"
+#include "GdiCount.h"
+#include "Json.h"
+#include "Version.h"
+#include "Windows.h"
+
+#include <windows.h>
+
+#include <shlobj.h>
+
+#include <cwchar>
+#include <string_view>
+
+namespace {
+
+HWND windowArgument(const wchar_t* text) {
+    return reinterpret_cast<HWND>(static_cast<INT_PTR>(std::wcstoll(text, nullptr, 0)));
+}
+
+int numberArgument(const wchar_t* text) { return static_cast<int>(std::wcstol(text, nullptr, 0)); }
+
+int usage() {
+    wintool::emit("usage: wintool windows [--exe NAME] [--class NAME] [--visible] | children HWND | box HWND |"
+                  " click HWND ID | close HWND | show HWND SW | key HWND VK | version FILE |"
+                  " gdicount PID | folder CSIDL");
+    return 2;
+}
+
+int shellFolder(int csidl) {
+    wchar_t path[MAX_PATH] = {};
+    if (FAILED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path))) {
+        return 4;
+    }
+    wintool::emit(wintool::Json{}.field("path", std::wstring_view{path}).text());
+    return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc < 2) {
+        return usage();
+    }
+    const std::wstring_view command = argv[1];
+    const int rest = argc - 2;
+    wchar_t** args = argv + 2;
+    if (command == L"windows") {
+        return wintool::listWindows(rest, args);
+    }
+    if (command == L"children" && rest == 1) {
+        return wintool::listChildren(windowArgument(args[0]));
+    }
+    if (command == L"box" && rest == 1) {
+        return wintool::describeBox(windowArgument(args[0]));
+    }
+    if (command == L"click" && rest == 2) {
+        return wintool::clickButton(windowArgument(args[0]), numberArgument(args[1]));
+    }
+    if (command == L"close" && rest == 1) {
+        return wintool::postClose(windowArgument(args[0]));
+    }
+    if (command == L"show" && rest == 2) {
+        return wintool::showWindow(windowArgument(args[0]), numberArgument(args[1]));
+    }
+    if (command == L"key" && rest == 2) {
+        return wintool::postKey(windowArgument(args[0]), numberArgument(args[1]));
+    }
+    if (command == L"version" && rest == 1) {
+        return wintool::describeVersion(args[0]);
+    }
+    if (command == L"gdicount" && rest == 1) {
+        return wintool::countGdiObjects(static_cast<DWORD>(numberArgument(args[0])));
+    }
+    if (command == L"folder" && rest == 1) {
+        return shellFolder(numberArgument(args[0]));
+    }
+    return usage();
+}

@@ -1,0 +1,61 @@
+#!/bin/bash
+# Runs the end-to-end tests: the real kv528.exe under Wine + Xvfb.
+# Expects the cross build to be done (cmake --preset mingw && cmake --build --preset mingw).
+#
+# Environment (defaults in brackets):
+#   KV528_RELEASE_DIR  folder with kv528.exe and PHook.dll [build/mingw/release]
+#   KV528_WINTOOL      the Win32 test helper [build/mingw/tests/e2e/helpers/wintool.exe]
+#   E2E_WORK           where the template prefix and the tests' folders go [a new /tmp/kv528-e2e.XXXXXX]
+#   E2E_KEEP=1         keep E2E_WORK afterwards (it is kept anyway when a test fails)
+#   extra arguments go to pytest, e.g. run.sh -k startup
+set -uo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+repo=$(cd "$here/../.." && pwd)
+cd "$repo"
+
+export KV528_RELEASE_DIR=${KV528_RELEASE_DIR:-$repo/build/mingw/release}
+export KV528_WINTOOL=${KV528_WINTOOL:-$repo/build/mingw/tests/e2e/helpers/wintool.exe}
+
+# Debian's python3, which has python3-pytest and python3-pil.
+python=/usr/bin/python3
+[ -x "$python" ] || python=python3
+
+missing=0
+for f in "$KV528_RELEASE_DIR/kv528.exe" "$KV528_RELEASE_DIR/PHook.dll" "$KV528_WINTOOL" \
+         "$(dirname "$KV528_WINTOOL")/gdiprobe.dll"; do
+  if [ ! -f "$f" ]; then
+    echo "e2e: missing $f" >&2
+    missing=1
+  fi
+done
+if [ ! -f "$KV528_WINTOOL" ]; then
+  echo "e2e: the Win32 helper is needed by every test: build the mingw preset first" >&2
+  exit 1
+fi
+[ "$missing" = 0 ] || echo "e2e: the tests of kv528.exe will be skipped" >&2
+
+if [ -n "${E2E_WORK:-}" ]; then
+  mkdir -p "$E2E_WORK"
+else
+  E2E_WORK=$(mktemp -d /tmp/kv528-e2e.XXXXXX)
+fi
+export E2E_WORK
+
+started=$(date +%s)
+if ! E2E_TEMPLATE_PREFIX=$("$here/make-template.sh" "$E2E_WORK/template"); then
+  echo "e2e: could not make the template Wine prefix" >&2
+  exit 1
+fi
+export E2E_TEMPLATE_PREFIX
+echo "e2e: template prefix ready in $(( $(date +%s) - started )) s: $E2E_TEMPLATE_PREFIX"
+
+"$python" -m pytest -q -p no:cacheprovider "$here" "$@"
+rc=$?
+
+if [ "$rc" = 0 ] && [ "${E2E_KEEP:-0}" != 1 ]; then
+  rm -rf "$E2E_WORK"
+else
+  echo "e2e: files kept in $E2E_WORK"
+fi
+exit $rc
