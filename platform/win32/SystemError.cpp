@@ -11,10 +11,11 @@ std::string systemErrorText(unsigned long errorCode) {
     const DWORD length = ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                                           nullptr, errorCode, 0, buffer, 512, nullptr);
     std::wstring text(buffer, length);
-    // The system's texts end with a full stop and a line break; the
-    // message they go into adds its own ending.
+    // The system's texts end with a full stop (an ideographic one in
+    // Chinese) and a line break; the message they go into adds its own
+    // ending.
     while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ' ||
-                             text.back() == L'.')) {
+                             text.back() == L'.' || text.back() == L'\u3002')) {
         text.pop_back();
     }
     if (text.empty()) {
