@@ -1,0 +1,250 @@
+"""Start-up to the first capture file, driven from outside like a user: the
+panel, the start button, the docked bar, the capture files and their pictures,
+the capture failure box, and a close request from outside."""
+
+import os
+import time
+
+import pytest
+from PIL import Image
+
+from harness import jpeg, pictures
+from harness.captures import epoch_of, is_complete_jpeg
+from harness.waiting import poll, stays
+from harness.wintool import ES_READONLY, WS_BORDER, WS_CAPTION, WS_SYSMENU, WS_THICKFRAME
+
+PANEL_W, PANEL_H = 400, 141
+BAR_W, BAR_H = 88, 19
+START_BUTTON = (298, 58, 83, 21)  # left, top, width, height within the panel
+FAILURE_TEXT = "请检查png文件是否存在？及保存路径是否正确？"
+
+SCREENS = [
+    pytest.param(1024, 768, 312, 313, id="1024x768"),
+    pytest.param(1920, 1080, 760, 469, id="1920x1080", marks=pytest.mark.screen(1920, 1080)),
+]
+
+
+def panel_place(window):
+    left, top, right, bottom = window["rect"]
+    return left, top, right - left, bottom - top
+
+
+def click_start(kv528, display, panel):
+    left, top, _, _ = panel["rect"]
+    x, y, w, h = START_BUTTON
+    display.click(left + x + w // 2, top + y + h // 2)
+    clicked = time.time()
+    # Away from the bar's visible row, so the bar stays in its hidden place.
+    display.pointer_to(2, display.height - 2)
+    return clicked
+
+
+def wait_docked(kv528, display):
+    bar = (display.width - BAR_W, 1 - BAR_H, BAR_W, BAR_H)
+    return kv528.wait_main_window(where=lambda w: panel_place(w) == bar, timeout=10)
+
+
+def x_geometry_of_main_window(kv528, display):
+    windows = display.visible_windows("kv528.exe")
+    assert len(windows) == 1, f"expected the main window alone on the X screen, found {windows}"
+    return display.geometry(windows[0])
+
+
+@pytest.mark.parametrize("width,height,left,top", SCREENS)
+def test_panel_is_centred_topmost_borderless_with_the_save_path(kv528, display, prefix, wintool, width, height,
+                                                                left, top):
+    kv528.start()
+    panel = kv528.wait_main_window()
+
+    assert panel_place(panel) == (left, top, PANEL_W, PANEL_H)
+    assert panel["client"] == [PANEL_W, PANEL_H]
+    assert panel["topmost"]
+    assert panel["style"] & (WS_CAPTION | WS_BORDER | WS_THICKFRAME | WS_SYSMENU) == 0
+    assert x_geometry_of_main_window(kv528, display) == (left, top, PANEL_W, PANEL_H)
+
+    edits = [c for c in wintool.children(panel["hwnd"]) if c["class"].lower() == "edit"]
+    assert len(edits) == 1, edits
+    path_box = edits[0]
+    assert path_box["text"] == prefix.desktop_windows + "\\kv528"
+    assert path_box["place"] == [99, 106, 217, 18]
+    assert path_box["style"] & ES_READONLY
+    assert path_box["font"]["face"] == "Tahoma" and abs(path_box["font"]["height"]) == 11
+    assert os.path.isdir(os.path.join(prefix.desktop, "kv528"))
+
+
+def test_panel_shows_its_pictures_over_the_known_screen(kv528, display):
+    kv528.start()
+    panel = kv528.wait_main_window()
+    left, top, _, _ = panel["rect"]
+    screen = display.screenshot()
+
+    # Around the panel the screen is untouched.
+    ring = (left - 4, top - 4, left + PANEL_W + 4, top + PANEL_H + 4)
+    assert pictures.mean_abs_error(screen, display.picture, box=ring,
+                                   exclude=[(left, top, left + PANEL_W, top + PANEL_H)]) == 0
+
+    # Each picture at its place, above the background (the stacking order).
+    shown = [("image1_panel.jpg", 0, 0, [(0, 0, 330, 30)]),
+             ("banner.jpg", 8, 34, None),
+             ("start_capture.jpg", 298, 58, None),
+             ("choose.jpg", 322, 106, None),
+             ("min.jpg", 338, 5, None),
+             ("close.jpg", 359, 5, None),
+             ("help.jpg", 380, 5, None)]
+    checked = 0
+    for name, x, y, regions in shown:
+        expected = pictures.asset(name)
+        if expected is None:
+            continue
+        for rx0, ry0, rx1, ry1 in regions or [(0, 0, expected.width, expected.height)]:
+            part = expected.crop((rx0, ry0, rx1, ry1))
+            error = pictures.region_error(screen, part, left + x + rx0, top + y + ry0)
+            assert error < 3, f"{name} at ({x + rx0}, {y + ry0}) differs from its picture by {error:.2f}"
+        checked += 1
+    assert checked, "no built-in picture found in assets/pictures to compare with"
+
+
+@pytest.mark.parametrize("width,height,left,top", SCREENS)
+def test_start_docks_the_bar_and_writes_a_capture_a_second(kv528, display, save_folder, width, height, left, top):
+    kv528.start()
+    panel = kv528.wait_main_window()
+    clicked = click_start(kv528, display, panel)
+
+    docked = wait_docked(kv528, display)
+    assert docked["topmost"]
+    assert x_geometry_of_main_window(kv528, display) == (width - BAR_W, 1 - BAR_H, BAR_W, BAR_H)
+
+    poll(lambda: len(save_folder.completed()) >= 5, 12, 0.1, "five capture files")
+    names = save_folder.completed()[:5]
+    seen = [save_folder.seen[n] for n in names]
+
+    # The first capture comes one timer period after the start.
+    assert 0.8 <= seen[0] - clicked <= 3.0, f"first capture {seen[0] - clicked:.2f} s after the start"
+    for name in names:
+        # Named after the local time it was taken at, to the second.
+        assert -1.0 <= save_folder.seen[name] - epoch_of(name) <= 2.0, (name, time.ctime(save_folder.seen[name]))
+    gaps = [b - a for a, b in zip(seen, seen[1:])]
+    assert all(0.5 <= gap <= 1.6 for gap in gaps), f"captures not one a second apart: {gaps}"
+    stamp_steps = [epoch_of(b) - epoch_of(a) for a, b in zip(names, names[1:])]
+    assert all(step in (1, 2) for step in stamp_steps), (names, stamp_steps)
+    assert kv528.running() and not kv528.boxes()
+
+
+def watermark_picture(kv528, watermark):
+    """The picture the program should draw: the sample PNG it was shipped with, or its built-in JPEG."""
+    if watermark == "png":
+        with Image.open(os.path.join(kv528.unix_folder, "kv528.dll")) as png:
+            return png.convert("RGBA")
+    built_in = pictures.asset("watermark.jpg")
+    if built_in is None:
+        pytest.skip("assets/pictures/watermark.jpg is missing")
+    return built_in
+
+
+def expected_capture(known, picture):
+    """The known screen with the picture at its centre (alpha-blended when it has alpha, else opaque)."""
+    x, y = (known.width - picture.width) // 2, (known.height - picture.height) // 2
+    expected = known.convert("RGBA")
+    if picture.mode == "RGBA":
+        expected.alpha_composite(picture, (x, y))
+    else:
+        expected.paste(picture, (x, y))
+    return expected.convert("RGB"), (x, y, x + picture.width, y + picture.height)
+
+
+@pytest.mark.parametrize("width,height,watermark", [
+    pytest.param(1024, 768, "png", id="1024x768-sample-png"),
+    pytest.param(1920, 1080, "png", id="1920x1080-sample-png", marks=pytest.mark.screen(1920, 1080)),
+    pytest.param(1024, 768, "built-in", id="1024x768-built-in"),
+])
+def test_capture_is_the_screen_with_the_watermark_at_the_centre(kv528, display, save_folder, width, height,
+                                                                 watermark):
+    picture = watermark_picture(kv528, watermark)
+    if watermark == "built-in":
+        # No watermark source anywhere: the program says so at start and keeps its built-in picture.
+        os.unlink(os.path.join(kv528.unix_folder, "kv528.dll"))
+    kv528.start()
+    if watermark == "built-in":
+        notice = kv528.wait_box()
+        assert (notice["title"], notice["texts"], notice["icon"]) == ("提示", ["kv528.dll文件不存在!"], "information")
+        kv528.click_box_button(notice, "OK")
+    click_start(kv528, display, kv528.wait_main_window())
+    wait_docked(kv528, display)
+    name = poll(lambda: save_folder.completed()[:1], 10, 0.1, "a capture file")[0]
+    with open(save_folder.path(name), "rb") as f:
+        data = f.read()
+
+    # A baseline JFIF 1.01 file of the screen's size, 4:2:0, quality 90, standard tables.
+    segments = jpeg.segments(data)
+    assert [s for s, _ in segments] == ["SOI", "APP0", "DQT", "DQT", "SOF0", "DHT", "DHT", "DHT", "DHT", "SOS",
+                                        "DATA", "EOI"]
+    app0 = jpeg.jfif(segments[1][1])
+    assert app0 == {"ident": b"JFIF\0", "version": (1, 1), "unit": 0, "density": (1, 1), "thumbnail": (0, 0),
+                    "length": 16}
+    luminance, chrominance = jpeg.dqt(segments[2][1]), jpeg.dqt(segments[3][1])
+    assert luminance[0] == 0 and luminance[1][:8] == [3, 2, 2, 3, 5, 8, 10, 12]
+    assert chrominance[0] == 1 and chrominance[1][:8] == [3, 4, 5, 9, 20, 20, 20, 20]
+    frame = jpeg.sof(segments[4][1])
+    assert frame == {"precision": 8, "height": height, "width": width,
+                     "components": [(1, 2, 2, 0), (2, 1, 1, 1), (3, 1, 1, 1)]}
+
+    with Image.open(save_folder.path(name)) as decoded:
+        capture = decoded.convert("RGB")
+    assert capture.size == (width, height)
+    expected, mark = expected_capture(display.picture, picture)
+    bar_row = (width - BAR_W, 0, width, 1)
+    # The whole screen, as the known picture plus the watermark, within JPEG tolerance.
+    overall = pictures.mean_abs_error(capture, expected, exclude=[bar_row])
+    assert overall < 3, f"capture differs from the expected picture by {overall:.2f}"
+    at_mark = pictures.mean_abs_error(capture, expected, box=mark)
+    assert at_mark < 4, f"watermark region differs from the expected picture by {at_mark:.2f}"
+    # ...and the watermark is really there: the centre no longer shows the bare screen.
+    bare = pictures.mean_abs_error(capture, display.picture, box=mark)
+    assert bare > 8, f"the centre shows the bare screen (difference {bare:.2f})"
+
+
+def test_save_folder_that_cannot_be_made_gives_the_error_box_and_a_clean_exit(kv528, display, prefix):
+    # A plain file where the save folder should be: the folder counts as missing and cannot be made.
+    blocker = os.path.join(prefix.desktop, "kv528")
+    prefix.put_file(blocker, b"not a folder\n")
+
+    kv528.start()
+    panel = kv528.wait_main_window()
+    click_start(kv528, display, panel)
+    box = kv528.wait_box(timeout=10)
+
+    assert box["title"] == "提示"
+    assert box["texts"] == [FAILURE_TEXT]
+    assert [b["text"].replace("&", "") for b in box["buttons"] if b["visible"]] == ["OK"]
+    assert box["icon"] == "error"
+    assert box["owner"] == panel["hwnd"]
+    # The timer is off while the box is open: no second box over several periods.
+    assert stays(lambda: len(kv528.boxes()) == 1, 2.5)
+
+    kv528.click_box_button(box, "OK")
+    assert kv528.wait_exit(timeout=10) == 0
+    leftovers = [os.path.join(d, f) for d, _, files in os.walk(prefix.desktop) for f in files
+                 if f.startswith("kv528_")]
+    assert leftovers == []
+    with open(blocker, "rb") as f:
+        assert f.read() == b"not a folder\n"
+
+
+@pytest.mark.parametrize("shape", ["panel", "bar"])
+def test_close_request_from_outside_ends_the_program_without_a_question(kv528, display, save_folder, shape):
+    kv528.start()
+    panel = kv528.wait_main_window()
+    if shape == "bar":
+        click_start(kv528, display, panel)
+        wait_docked(kv528, display)
+        poll(lambda: save_folder.completed(), 10, 0.1, "a capture file")
+
+    kv528.request_close()
+
+    def ended_without_a_box():
+        assert not kv528.boxes(), "a box opened after the close request"
+        return not kv528.running()
+    poll(ended_without_a_box, 10, 0.05, "program ended after WM_CLOSE")
+    assert kv528.wait_exit() == 0
+    for name in save_folder.names():
+        assert is_complete_jpeg(save_folder.path(name)), f"{name} left incomplete"
