@@ -1,0 +1,326 @@
+// Checks of the Win32 platform against the real system (Windows, or Wine
+// with an X display): what the program relies on from PHook.dll, the files,
+// the settings file, the screen bitmap and the main window. A console
+// program: prints one line per check and exits with the number of failures.
+//
+//   wine win32_checks.exe C:\some\scratch\folder
+
+#include "platform/win32/WinApi.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/Failure.h"
+#include "platform/win32/MakePlatform.h"
+
+using namespace kv528;
+
+namespace {
+
+int failures = 0;
+
+void check(bool passed, const std::string& what) {
+    std::printf("%s %s\n", passed ? "ok  " : "FAIL", what.c_str());
+    std::fflush(stdout);
+    if (!passed) {
+        ++failures;
+    }
+}
+
+template <typename Action>
+std::string failureText(Action action) {
+    try {
+        action();
+    } catch (const Failure& failure) {
+        return failure.what();
+    }
+    return {};
+}
+
+std::u16string wide(const std::string& ascii) { return {ascii.begin(), ascii.end()}; }
+
+void writeBytes(Platform& platform, const std::string& path, const std::string& bytes) {
+    platform.createFile(path)->write(
+        {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+}
+
+std::string readBytes(Platform& platform, const std::string& path) {
+    std::vector<std::uint8_t> bytes;
+    platform.readFile(path, bytes);
+    return {bytes.begin(), bytes.end()};
+}
+
+void checkFolderCreation(Platform& platform, const std::string& root) {
+    struct Case {
+        const char* name;
+        std::string folder;  // handed to the library
+        std::string made;    // must exist afterwards as a folder
+    };
+    const Case cases[] = {
+        {"one level", root + "\\one", root + "\\one"},
+        {"missing parents", root + "\\p1\\p2\\p3\\kv528", root + "\\p1\\p2\\p3\\kv528"},
+        {"trailing separator", root + "\\t1\\t2\\", root + "\\t1\\t2"},
+        {"forward slashes", root + "/f1/f2", root + "\\f1\\f2"},
+        {"existing folder", root + "\\one", root + "\\one"},
+    };
+    for (const Case& c : cases) {
+        std::u16string saveDir = wide(c.folder);
+        platform.createFolder(saveDir);
+        check(platform.directoryExists(c.made), std::string("CrFloder2006 makes the folder: ") + c.name);
+        check(saveDir == wide(c.folder),
+              std::string("CrFloder2006 leaves the variable's string as it was: ") + c.name);
+    }
+
+    // A plain file in the way stays a file and the call returns quietly.
+    writeBytes(platform, root + "\\blocked", "x");
+    std::u16string blocked = wide(root + "\\blocked");
+    platform.createFolder(blocked);
+    check(platform.fileExists(root + "\\blocked") && !platform.directoryExists(root + "\\blocked"),
+          "CrFloder2006 over a plain file leaves the file");
+
+    std::u16string empty;
+    platform.createFolder(empty);
+    check(empty.empty(), "CrFloder2006 with an empty string returns it empty");
+}
+
+void checkFileCopy(Platform& platform, const std::string& root) {
+    writeBytes(platform, root + "\\source.png", "first source");
+    platform.copyFile(root + "\\source.png", root + "\\copy.png");
+    check(readBytes(platform, root + "\\copy.png") == "first source", "FileCopy copies the content");
+
+    writeBytes(platform, root + "\\other.png", "second");
+    platform.copyFile(root + "\\other.png", root + "\\copy.png");
+    check(readBytes(platform, root + "\\copy.png") == "first source",
+          "FileCopy leaves an existing destination alone");
+
+    platform.copyFile(root + "\\missing.png", root + "\\never.png");
+    check(!platform.fileExists(root + "\\never.png"), "FileCopy of a missing source makes nothing");
+}
+
+void checkFiles(Platform& platform, const std::string& root) {
+    writeBytes(platform, root + "\\data.bin", std::string("\0\1\2\3", 4));
+    writeBytes(platform, root + "\\data.bin", "ab");
+    check(readBytes(platform, root + "\\data.bin") == "ab", "createFile empties what was there");
+
+    std::vector<std::uint8_t> buffer;
+    buffer.reserve(4096);
+    const std::uint8_t* storage = buffer.data();
+    platform.readFile(root + "\\data.bin", buffer);
+    check(buffer.size() == 2 && buffer.data() == storage, "readFile keeps the buffer's storage");
+
+    const std::string createText =
+        failureText([&] { platform.createFile(root + "\\no\\such\\x.jpg"); });
+    check(createText.find(root + "\\no\\such\\x.jpg") != std::string::npos,
+          "createFile in a missing folder fails naming the path: " + createText);
+    const std::string readText = failureText([&] { readBytes(platform, root + "\\absent.png"); });
+    check(readText.find("absent.png") != std::string::npos,
+          "readFile of a missing file fails naming the path: " + readText);
+
+    struct Case {
+        std::string path;
+        bool isFile;
+        bool isFolder;
+    };
+    const Case cases[] = {
+        {root + "\\data.bin", true, false},
+        {root + "\\one", false, true},
+        {root + "\\one\\", false, true},
+        {root + "\\nothing", false, false},
+    };
+    for (const Case& c : cases) {
+        check(platform.fileExists(c.path) == c.isFile && platform.directoryExists(c.path) == c.isFolder,
+              "file and folder tests tell apart " + c.path);
+    }
+}
+
+void checkProfile(Platform& platform, const std::string& root) {
+    const std::string file = root + "\\Config.ini";
+    platform.writeProfileString(file, "setting", "FileSavePath", "D:\\shots\\");
+    platform.writeProfileString(file, "setting", "FileSavePath", "E:\\again\\");
+    platform.flushProfile(file);
+    const std::string text = readBytes(platform, file);
+    check(text.find("[setting]") != std::string::npos &&
+              text.find("FileSavePath=E:\\again\\") != std::string::npos &&
+              text.find("D:\\shots") == std::string::npos,
+          "the profile holds the last value written");
+    const std::string missing = root + "\\no\\such\\Config.ini";
+    check(failureText([&] { platform.writeProfileString(missing, "setting", "FileSavePath", "x"); }) ==
+              "Unable to write to " + missing,
+          "a profile that cannot be written fails with \"Unable to write to <path>\"");
+}
+
+int countGdiObjects() {
+    // Wine and Windows both accept the 16-bit handle values GDI hands out.
+    int count = 0;
+    for (std::uintptr_t value = 1; value < 0x10000; ++value) {
+        if (::GetObjectType(reinterpret_cast<HGDIOBJ>(value)) != 0) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+class PaintedWindow final : public WindowEvents {
+public:
+    Platform* platform = nullptr;
+    Bitmap picture{400, 141, Pixel{30, 160, 90, 0}};
+    int ticks = 0;
+    int closes = 0;
+
+    void mouseMove(int, int) override {}
+    void mouseDown(int, int) override {}
+    void mouseUp(int, int) override {}
+    void mouseLeaveWindow() override {}
+    Cursor cursorAt(int, int) override { return Cursor::Arrow; }
+    void timerTick(int timerId) override {
+        if (timerId == kTimerId && ++ticks == 3) {
+            platform->stopTimer(kTimerId);
+            platform->quit();
+        }
+    }
+    const Bitmap& paint() override { return picture; }
+    void closeRequested() override {
+        ++closes;
+        platform->quit();
+    }
+    void sessionEnding() override {}
+
+    static constexpr int kTimerId = 5;
+};
+
+void checkScreenBitmap(Platform& platform) {
+    const ScreenSize screen = platform.screenSize();
+    {
+        auto bitmap = platform.createScreenBitmap(screen.width, screen.height);
+        const BitmapView pixels = bitmap->pixels();
+        check(pixels.width == screen.width && pixels.height == screen.height &&
+                  pixels.stride == static_cast<std::ptrdiff_t>(screen.width) * 4,
+              "the screen bitmap has the screen's size, 4 bytes a pixel");
+        check(pixels.at(0, 0).red == 255 && pixels.at(screen.width - 1, screen.height - 1).blue == 255,
+              "a new screen bitmap is white");
+        check(bitmap->bitsPerPixel() == 32 || bitmap->bitsPerPixel() == 24,
+              "the screen bitmap reports a depth the bitmap file can hold");
+        std::memset(pixels.data, 0, static_cast<std::size_t>(pixels.stride) * 2);
+    }
+    {
+        auto again = platform.createScreenBitmap(screen.width, screen.height);
+        check(again->pixels().at(0, 0).red == 255 && again->pixels().at(0, 1).green == 255,
+              "a screen bitmap used before comes back white");
+    }
+    const int before = countGdiObjects();
+    for (int cycle = 0; cycle < 20; ++cycle) {
+        auto dc = platform.obtainScreenDC();
+        auto bitmap = platform.createScreenBitmap(cycle % 3 == 0 ? 320 : screen.width, screen.height);
+        bitmap->copyFrom(*dc, screen.width, screen.height);
+    }
+    const int after = countGdiObjects();
+    // At most the one bitmap kept for the next capture (and its DC).
+    check(after <= before + 2, "twenty capture cycles leave no GDI objects behind (" +
+                                   std::to_string(before) + " before, " + std::to_string(after) + " after)");
+}
+
+void checkWindowAndCapture(Platform& platform) {
+    PaintedWindow events;
+    events.platform = &platform;
+    platform.setApplicationTitle("kv528");
+    platform.createMainWindow(events, 400, 141);
+    const HWND window = ::FindWindowW(L"TfrmMain", L"kv528");
+    check(window != nullptr && !::IsWindowVisible(window), "the main window is created hidden");
+    const LONG_PTR style = ::GetWindowLongPtrW(window, GWL_STYLE);
+    const LONG_PTR exStyle = ::GetWindowLongPtrW(window, GWL_EXSTYLE);
+    check((style & WS_POPUP) != 0 && (style & (WS_CAPTION | WS_SYSMENU | WS_THICKFRAME)) == 0,
+          "the main window is a popup without caption, system menu or frame");
+    check((exStyle & WS_EX_TOPMOST) != 0 && (exStyle & WS_EX_APPWINDOW) != 0,
+          "the main window is topmost with its own taskbar entry");
+
+    platform.createPathBox(99, 106, 217, 18);
+    platform.setPathBoxText("C:\\Users\\me\\Desktop\\kv528");
+    check(platform.pathBoxText() == "C:\\Users\\me\\Desktop\\kv528", "the path box gives back its text");
+
+    const ScreenSize screen = platform.screenSize();
+    const int left = (screen.width - 400) / 2;
+    const int top = (screen.height - 141) / 2;
+    platform.showMainWindow(left, top);
+    RECT area{};
+    ::GetWindowRect(window, &area);
+    check(area.left == left && area.top == top && area.right - area.left == 400 &&
+              area.bottom - area.top == 141,
+          "the shown window is 400 x 141 where it was placed");
+
+    check(platform.startTimer(PaintedWindow::kTimerId, 50), "a timer starts");
+    platform.runMessageLoop();  // the third tick quits
+    check(events.ticks == 3, "timer ticks arrive through the message loop");
+
+    // What was painted is what a screen capture sees, under the path box's
+    // few pixels.
+    auto dc = platform.obtainScreenDC();
+    auto bitmap = platform.createScreenBitmap(screen.width, screen.height);
+    bitmap->copyFrom(*dc, screen.width, screen.height);
+    const Pixel seen = bitmap->pixels().at(left + 20, top + 20);
+    check(seen.blue == 30 && seen.green == 160 && seen.red == 90,
+          "the capture shows the painted window at its place");
+
+    platform.moveWindow(screen.width - 88, -18);
+    platform.setClientSize(88, 19);
+    ::GetWindowRect(window, &area);
+    check(area.left == screen.width - 88 && area.top == -18 && area.right - area.left == 88 &&
+              area.bottom - area.top == 19,
+          "the window docks as an 88 x 19 bar at the top edge");
+
+    platform.minimizeApplication();
+    check(::IsIconic(window) != FALSE, "minimising leaves the window iconic");
+    ::ShowWindow(window, SW_RESTORE);
+    ::GetWindowRect(window, &area);
+    check(area.left == screen.width - 88 && area.top == -18, "restoring brings the bar back at its place");
+
+    check(::SendMessageW(window, WM_QUERYENDSESSION, 0, 0) == TRUE, "the window agrees to end the session");
+    ::PostMessageW(window, WM_CLOSE, 0, 0);
+    platform.runMessageLoop();
+    check(events.closes == 1 && ::IsWindow(window), "a close request goes to the logic, the window stays");
+
+    platform.destroyMainWindow();
+    check(!::IsWindow(window), "destroying the main window removes it");
+    platform.destroyMainWindow();
+    check(!platform.startTimer(PaintedWindow::kTimerId, 50), "no timer starts without the window");
+}
+
+void checkCodePage(Platform& platform) {
+    const std::string ascii = "C:\\kv528\\shots";
+    check(platform.wideToAnsi(platform.ansiToWide(ascii)) == ascii, "ANSI text survives a round trip");
+    check(platform.ansiToWide("").empty() && platform.wideToAnsi(u"").empty(), "empty text stays empty");
+    if (::GetACP() == 936) {
+        const std::string nihao = "\xC4\xE3\xBA\xC3";
+        check(platform.ansiToWide(nihao) == u"\u4F60\u597D" && platform.ansiToUtf8(nihao) == "\xE4\xBD\xA0\xE5\xA5\xBD",
+              "code page 936 text converts");
+        check(platform.isLeadByte(0xC4) && !platform.isLeadByte('\\'), "code page 936 lead bytes");
+    } else {
+        check(!platform.isLeadByte(0xC4), "no lead bytes outside double-byte code pages");
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::printf("usage: win32_checks <scratch folder>\n");
+        return 2;
+    }
+    const std::string root = argv[1];
+    auto platform = makeWin32Platform();
+    platform->initialiseCom();
+    try {
+        checkFolderCreation(*platform, root);
+        checkFileCopy(*platform, root);
+        checkFiles(*platform, root);
+        checkProfile(*platform, root);
+        checkCodePage(*platform);
+        checkScreenBitmap(*platform);
+        checkWindowAndCapture(*platform);
+    } catch (const std::exception& error) {
+        check(false, std::string("unexpected failure: ") + error.what());
+    }
+    std::printf("%d failed\n", failures);
+    return failures;
+}
