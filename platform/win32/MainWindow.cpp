@@ -174,13 +174,13 @@ LRESULT CALLBACK MainWindow::windowProc(HWND window, UINT message, WPARAM wParam
     // The logic catches its own failures; this only keeps an exception that
     // slipped through from unwinding into the system's code.
     try {
-        return self->handleMessage(message, wParam, lParam);
+        return self->handleMessage(window, message, wParam, lParam);
     } catch (...) {
         return 0;
     }
 }
 
-LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT MainWindow::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_PAINT:
         paint();
@@ -235,7 +235,7 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     default:
         break;
     }
-    return ::DefWindowProcW(window_, message, wParam, lParam);
+    return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
 void MainWindow::paint() {

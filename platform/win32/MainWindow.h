@@ -44,7 +44,9 @@ public:
 
 private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // `window` is passed on because a handler may destroy the window, which
+    // clears window_.
+    LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     void paint();
     void mouseMove(LPARAM lParam);
