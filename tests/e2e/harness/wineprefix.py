@@ -81,6 +81,11 @@ class Prefix:
             result.check_returncode()
         return result
 
+    def set_dpi(self, dpi):
+        """Raises the screen density the system reports (96 is 100 %)."""
+        self.wine("reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
+                  "/d", str(dpi), "/f")
+
     # Paths.
     def unix_path(self, windows_path):
         """C:\\a\\b -> <prefix>/drive_c/a/b (drive C only; that is all the tests use)."""

@@ -62,3 +62,7 @@ class WinTool:
 
     def folder(self, csidl):
         return self._lines("folder", csidl)[0]["path"]
+
+    def screen(self):
+        """Screen size, DPI and colour depth as a program sees them."""
+        return self._lines("screen")[0]

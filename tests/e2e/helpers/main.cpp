@@ -26,8 +26,23 @@ int numberArgument(const wchar_t* text) { return static_cast<int>(std::wcstol(te
 int usage() {
     wintool::emit("usage: wintool windows [--exe NAME] [--class NAME] [--visible] | children HWND | box HWND |"
                   " click HWND ID | close HWND | show HWND SW | key HWND VK | version FILE |"
-                  " gdicount PID | folder CSIDL");
+                  " gdicount PID | screen | folder CSIDL");
     return 2;
+}
+
+// What the system tells a program about the screen: size and pixel density.
+int describeScreen() {
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    const int bits = GetDeviceCaps(screen, BITSPIXEL);
+    ReleaseDC(nullptr, screen);
+    wintool::emit(wintool::Json{}
+                      .field("width", GetSystemMetrics(SM_CXSCREEN))
+                      .field("height", GetSystemMetrics(SM_CYSCREEN))
+                      .field("dpi", dpi)
+                      .field("bits", bits)
+                      .text());
+    return 0;
 }
 
 int shellFolder(int csidl) {
@@ -74,6 +89,9 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (command == L"gdicount" && rest == 1) {
         return wintool::countGdiObjects(static_cast<DWORD>(numberArgument(args[0])));
+    }
+    if (command == L"screen" && rest == 0) {
+        return describeScreen();
     }
     if (command == L"folder" && rest == 1) {
         return shellFolder(numberArgument(args[0]));
