@@ -1,0 +1,92 @@
+"""Leaks of the capture path, measured from inside one process under Wine.
+
+leakcheck.exe builds the main window on the real Win32 platform as the
+program does and runs the real capture cycle again and again (screen DC,
+bitmap, bitmap file written and read back, watermark, JPEG), answering every
+batch prompt with Yes. After a warm-up that crosses the first batch prompt,
+its GDI objects, kernel handles and private memory must not grow at all.
+
+The short form runs in the test command; the long one by hand:
+  KV528_LEAK_CYCLES=3000 bash tests/e2e/run.sh -k leaks
+"""
+
+import json
+import os
+import shutil
+
+import pytest
+
+from conftest import RELEASE_DIR, WINTOOL
+from harness.captures import NAME, is_complete_jpeg
+
+LEAKCHECK = os.path.abspath(os.environ.get("KV528_LEAKCHECK") or os.path.join(
+    os.path.dirname(WINTOOL), "..", "..", "leak", "leakcheck.exe"))
+CYCLES = int(os.environ.get("KV528_LEAK_CYCLES", "600"))
+# Past the first batch prompt at 120: the first box loads its fonts, icons
+# and cached DCs once for the rest of the run.
+WARMUP = 130
+BATCH = 120
+# Anonymous memory may move by a page or two between samples; one lost
+# capture buffer (3 MiB at 1024 x 768) or 2 KiB a cycle over the run may not.
+MEMORY_SLACK = 512 * 1024
+
+
+def install_leakcheck(prefix):
+    for needed in (LEAKCHECK, os.path.join(RELEASE_DIR, "PHook.dll")):
+        if not os.path.isfile(needed):
+            pytest.skip(f"{needed} is not built (cmake --preset mingw && cmake --build --preset mingw)")
+    folder = prefix.unix_path("C:\\leak")
+    os.makedirs(folder, exist_ok=True)
+    # PHook.dll beside it, as beside the program; kv528.dll gives the PNG watermark.
+    for source in (LEAKCHECK, os.path.join(RELEASE_DIR, "PHook.dll"), os.path.join(RELEASE_DIR, "kv528.dll")):
+        if os.path.isfile(source):
+            shutil.copy(source, folder)
+    return "C:\\leak\\leakcheck.exe"
+
+
+def run_leakcheck(prefix, *args, timeout):
+    exe = install_leakcheck(prefix)
+    result = prefix.wine(exe, *[str(a) for a in args], timeout=timeout, check=False)
+    lines = [json.loads(line) for line in result.stdout.decode().splitlines() if line.startswith("{")]
+    return result.returncode, lines
+
+
+def test_counters_see_a_deliberate_leak(prefix):
+    leaked = 100
+    code, lines = run_leakcheck(prefix, "selftest", leaked, timeout=60)
+    assert code == 0, lines
+    before, after = lines
+    assert after["gdi"] - before["gdi"] == leaked
+    assert after["gdi_bitmaps"] - before["gdi_bitmaps"] == leaked
+    assert before["handles"] > 0
+    assert after["handles"] - before["handles"] == leaked
+    assert after["private_bytes"] - before["private_bytes"] >= leaked * 1024 * 1024
+
+
+def test_capture_cycle_does_not_leak(prefix, display):
+    # About 50 ms a cycle under Wine at 1024 x 768.
+    code, lines = run_leakcheck(prefix, "cycles", CYCLES, WARMUP, 50, timeout=60 + CYCLES // 5)
+    result = lines[-1]
+    assert code == 0 and result["phase"] == "result" and not result["failed"], lines[-3:]
+    assert result["failure_boxes"] == 0
+    assert result["captures"] >= CYCLES
+    assert result["batch_prompts_answered"] == result["captures"] // BATCH
+
+    samples = [line for line in lines if line["phase"] in ("warm", "run", "end")]
+    warm, end = samples[0], samples[-1]
+    assert warm["phase"] == "warm" and warm["captures"] >= WARMUP
+    assert end["captures"] - warm["captures"] >= CYCLES - WARMUP
+    summary = ", ".join(f"{key} {warm[key]} -> {end[key]}" for key in ("gdi", "handles", "private_bytes"))
+    print(f"\n[leaks] {end['captures']} captures in {end['elapsed_ms'] / 1000:.1f} s: {summary}")
+    for sample in samples:
+        assert sample["gdi"] == warm["gdi"], (sample, warm)
+        assert sample["gdi_bitmaps"] == warm["gdi_bitmaps"] and sample["gdi_dcs"] == warm["gdi_dcs"], sample
+        assert sample["handles"] == warm["handles"], (sample, warm)
+        assert sample["private_bytes"] - warm["private_bytes"] <= MEMORY_SLACK, (sample, warm)
+
+    # What all those cycles wrote: whole JPEGs, one name per second.
+    folder = os.path.join(prefix.desktop, "kv528")
+    names = [n for n in os.listdir(folder) if NAME.match(n)]
+    assert names
+    incomplete = [n for n in names if not is_complete_jpeg(os.path.join(folder, n))]
+    assert incomplete == []

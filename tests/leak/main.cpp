@@ -1,0 +1,133 @@
+// leakcheck: the program's capture cycle, run in a loop on the real Win32
+// platform, with the process's resources sampled along the way.
+//
+//   leakcheck cycles N [WARMUP [EVERY]]
+//       Builds the main window as the program does (creation sequence, panel,
+//       start button), then runs the capture cycle until N captures are
+//       written, answering each batch prompt with Yes. Prints one JSON line
+//       after WARMUP captures, one every EVERY captures after that, and one at
+//       the end. Exit code 3 when a cycle failed.
+//   leakcheck selftest N
+//       Leaks N bitmaps, N event handles and N MiB on purpose and prints the
+//       counts before and after, to show the counters see what they should.
+#include "platform/win32/WinApi.h"
+
+#include <cstdio>
+#include <cwchar>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/ProgramState.h"
+#include "platform/win32/MakePlatform.h"
+#include "tests/leak/BoxAnswerer.h"
+#include "tests/leak/ResourceCounts.h"
+#include "ui/Umain.h"
+
+namespace {
+
+void emit(const std::string& line) {
+    std::fputs(line.c_str(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+// What the program's message loop does between ticks: every waiting message
+// handled. False once the quit message came.
+bool pumpMessages() {
+    MSG message{};
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            return false;
+        }
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+    }
+    return true;
+}
+
+std::string sample(const char* phase, int captures, ULONGLONG started_ms) {
+    const leakcheck::ResourceCounts counts = leakcheck::measureResources();
+    return leakcheck::toJson(counts, "\"phase\":\"" + std::string(phase) +
+                                         "\",\"captures\":" + std::to_string(captures) +
+                                         ",\"elapsed_ms\":" +
+                                         std::to_string(::GetTickCount64() - started_ms));
+}
+
+int runCycles(int total, int warmup, int every) {
+    const auto platform = kv528::makeWin32Platform();
+    platform->initialiseCom();
+    platform->setApplicationTitle(kv528::kApplicationTitle);
+    kv528::ProgramState state;
+    kv528::TfrmMain frmMain(*platform, state);
+    // The program's own start: creation sequence, the panel, the start button.
+    frmMain.create();
+    frmMain.show();
+    pumpMessages();
+    frmMain.btnScreenClick();
+
+    const leakcheck::BoxAnswerer answerer;
+    const ULONGLONG started_ms = ::GetTickCount64();
+    emit(sample("start", state.CaptureCount, started_ms));
+    int nextSample = warmup;
+    bool warmedUp = false;
+    // The timer's own ticks run cycles too, whenever one falls due between
+    // two of ours; CaptureCount counts them all.
+    while (state.CaptureCount < total && !frmMain.terminated()) {
+        frmMain.timerScreenTimer();
+        if (!pumpMessages() || frmMain.terminated()) {
+            break;
+        }
+        if (state.CaptureCount >= nextSample && state.CaptureCount < total) {
+            emit(sample(warmedUp ? "run" : "warm", state.CaptureCount, started_ms));
+            warmedUp = true;
+            nextSample = state.CaptureCount + every;
+        }
+    }
+    const bool failed = frmMain.terminated() || state.CaptureCount < total;
+    emit(sample("end", state.CaptureCount, started_ms));
+    emit("{\"phase\":\"result\",\"captures\":" + std::to_string(state.CaptureCount) +
+         ",\"batch_prompts_answered\":" + std::to_string(answerer.answeredYes()) +
+         ",\"failure_boxes\":" + std::to_string(answerer.answeredOk()) +
+         ",\"failed\":" + (failed ? "true" : "false") + "}");
+    return failed ? 3 : 0;
+}
+
+// Leaks on purpose; what is leaked stays until the process ends.
+int runSelfTest(int count) {
+    const leakcheck::ResourceCounts before = leakcheck::measureResources();
+    for (int i = 0; i < count; ++i) {
+        ::CreateBitmap(1, 1, 1, 32, nullptr);
+        ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        auto* block = static_cast<char*>(
+            ::VirtualAlloc(nullptr, 1 << 20, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+        for (int offset = 0; block != nullptr && offset < (1 << 20); offset += 4096) {
+            block[offset] = 1;
+        }
+    }
+    const leakcheck::ResourceCounts after = leakcheck::measureResources();
+    emit(leakcheck::toJson(before, "\"phase\":\"before\",\"leaked\":" + std::to_string(count)));
+    emit(leakcheck::toJson(after, "\"phase\":\"after\",\"leaked\":" + std::to_string(count)));
+    return 0;
+}
+
+int number(const wchar_t* text) { return static_cast<int>(std::wcstol(text, nullptr, 10)); }
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    const std::wstring command = argc > 1 ? argv[1] : L"";
+    if (command == L"cycles" && argc >= 3) {
+        const int total = number(argv[2]);
+        const int warmup = argc >= 4 ? number(argv[3]) : total / 3;
+        const int every = argc >= 5 ? number(argv[4]) : 100;
+        if (total > 0 && warmup > 0 && warmup < total && every > 0) {
+            return runCycles(total, warmup, every);
+        }
+    }
+    if (command == L"selftest" && argc == 3 && number(argv[2]) > 0) {
+        return runSelfTest(number(argv[2]));
+    }
+    emit("usage: leakcheck cycles N [WARMUP [EVERY]] | leakcheck selftest N");
+    return 2;
+}
