@@ -50,12 +50,18 @@ fi
 export E2E_TEMPLATE_PREFIX
 echo "e2e: template prefix ready in $(( $(date +%s) - started )) s: $E2E_TEMPLATE_PREFIX"
 
+echo "e2e: work folder $E2E_WORK (kept when a test fails)"
+
+# pytest's closing line stays the last line of the output.
 "$python" -m pytest -q -p no:cacheprovider "$here" "$@"
 rc=$?
 
-if [ "$rc" = 0 ] && [ "${E2E_KEEP:-0}" != 1 ]; then
-  rm -rf "$E2E_WORK"
-else
-  echo "e2e: files kept in $E2E_WORK"
+if [ "${E2E_KEEP:-0}" != 1 ]; then
+  if [ "$rc" = 0 ]; then
+    rm -rf "$E2E_WORK"
+  else
+    # A kept test's prefix holds its own links to the system files.
+    rm -rf "$E2E_WORK/template"
+  fi
 fi
 exit $rc
