@@ -2,6 +2,7 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -235,6 +236,17 @@ TEST(PngReader, BigPicturesUpToTheLimitAreRead) {
     const PngImage image = readPng(wide.file());
     EXPECT_EQ(image.width, 65535);
     EXPECT_EQ(image.colours.back(), (Pixel{255, 255, 255, 0}));
+
+    // Data that does not compress, in one IDAT chunk of several megabytes.
+    PngFixture noise;
+    noise.picture = patternPicture(1000, 600, 2, 8);
+    std::mt19937 random(5);
+    for (auto& sample : noise.picture.samples) {
+        sample = static_cast<std::uint16_t>(random() & 0xFF);
+    }
+    const std::vector<std::uint8_t> file = noise.file();
+    ASSERT_GT(file.size(), 1u << 20);
+    EXPECT_EQ(readPng(file).colours.size(), 1000u * 600u);
 }
 
 // --- what the reader refuses ----------------------------------------------
