@@ -53,7 +53,7 @@ echo "e2e: template prefix ready in $(( $(date +%s) - started )) s: $E2E_TEMPLAT
 echo "e2e: work folder $E2E_WORK (kept when a test fails)"
 
 # pytest's closing line stays the last line of the output.
-"$python" -m pytest -q -p no:cacheprovider "$here" "$@"
+"$python" -m pytest -q -rs -p no:cacheprovider "$here" "$@"
 rc=$?
 
 if [ "${E2E_KEEP:-0}" != 1 ]; then
