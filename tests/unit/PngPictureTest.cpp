@@ -210,7 +210,7 @@ std::uint8_t blendModel(int s, int d, int a) {
 
 void expectDrawnAsModel(const PngPicture& picture, const std::vector<ModelPixel>& model, int left,
                         int top) {
-    std::mt19937 random(static_cast<unsigned>(left * 7 + top));
+    std::mt19937 random(static_cast<unsigned>(left) * 7u + static_cast<unsigned>(top));
     Bitmap target(23, 17);
     for (int y = 0; y < target.height(); ++y) {
         for (int x = 0; x < target.width(); ++x) {
