@@ -1,0 +1,193 @@
+"""Faults from outside while the program runs: a full disk, a save folder
+that goes away or cannot be written, a program folder that cannot be
+written, a missing PHook.dll and a damaged cached watermark. Each must end
+the way the program promises, and nothing already written may be lost."""
+
+import os
+import shutil
+import time
+
+import pytest
+from PIL import Image
+
+from harness import pictures
+from harness.captures import NAME, epoch_of
+from harness.waiting import poll, stays
+from reliability import (CHOOSE_BUTTON, CLOSE_ICON, EXIT_QUESTION, FAILURE_TEXT, START_BUTTON, click_on_panel,
+                         decodes, png_file, read_only, resize_disk, small_disk, start_capture, visible_buttons, wait_box_titled)
+
+WATERMARK_W, WATERMARK_H = 635, 160
+BITMAP_FILE_BYTES = 54 + 1024 * 768 * 4
+
+
+def capture_names(folder):
+    return sorted(n for n in os.listdir(folder) if NAME.match(n))
+
+
+def assert_capture_failure_box(box, panel):
+    assert box["title"] == "提示"
+    assert box["texts"] == [FAILURE_TEXT]
+    assert visible_buttons(box) == ["OK"]
+    assert box["icon"] == "error"
+    assert box["owner"] == panel["hwnd"]
+
+
+def test_full_disk_ends_with_the_error_box_and_keeps_every_earlier_capture(kv528, display, prefix, test_dir):
+    disk = os.path.join(test_dir, "small-disk")
+    with small_disk(disk, "8m"):
+        # The default save folder lives on the small disk.
+        os.symlink(disk, os.path.join(prefix.desktop, "kv528"))
+        start_capture(kv528, display)
+        poll(lambda: len([n for n in capture_names(disk) if decodes(os.path.join(disk, n))]) >= 2, 15, 0.05,
+             "two capture files")
+        # Room for one more bitmap file and about two captures: the disk
+        # runs full within the next few cycles.
+        used = sum(os.path.getsize(os.path.join(disk, n)) for n in capture_names(disk))
+        largest = max(os.path.getsize(os.path.join(disk, n)) for n in capture_names(disk))
+        resize_disk(disk, used + BITMAP_FILE_BYTES + 2 * largest)
+        box = wait_box_titled(kv528, "提示", timeout=15)
+        assert_capture_failure_box(box, kv528.main_window())
+        written = capture_names(disk)
+        # No room left for another bitmap file: the disk, not something else, was full.
+        free = os.statvfs(disk).f_bavail * os.statvfs(disk).f_frsize
+        assert free < BITMAP_FILE_BYTES
+
+        kv528.click_box_button(box, "OK")
+        assert kv528.wait_exit(timeout=10) == 0
+        assert capture_names(disk) == written
+
+        # Every capture before the failed one is whole; the failed one holds
+        # the start of its bitmap file, as the cycle left it.
+        whole = [n for n in written if decodes(os.path.join(disk, n))]
+        assert len(whole) >= 2, written
+        assert whole == written[:len(whole)]
+        broken = written[len(whole):]
+        assert len(broken) <= 1, written
+        for name in broken:
+            with open(os.path.join(disk, name), "rb") as f:
+                head = f.read(2)
+            assert head in (b"BM", b""), (name, head)
+
+
+def test_save_folder_deleted_during_capture_is_made_again_by_the_next_cycle(kv528, display, prefix, save_folder):
+    start_capture(kv528, display)
+    poll(lambda: len(save_folder.completed()) >= 2, 15, 0.05, "two capture files")
+    # Right after a capture is complete, so no cycle is writing meanwhile.
+    count = len(save_folder.completed())
+    poll(lambda: len(save_folder.completed()) > count, 5, 0.02, "the next capture file")
+    shutil.rmtree(save_folder.folder)
+    deleted = time.time()
+
+    poll(lambda: len(save_folder.names()) >= 3, 15, 0.1, "captures in the folder made again")
+    assert kv528.running() and not kv528.boxes()
+    names = save_folder.names()[:3]
+    poll(lambda: all(decodes(save_folder.path(n)) for n in names), 5, 0.1, "the new captures whole")
+    # The first cycle after the deletion wrote its capture: none was lost.
+    assert epoch_of(names[0]) - deleted < 2.0, (names[0], time.ctime(deleted))
+    steps = [epoch_of(b) - epoch_of(a) for a, b in zip(names, names[1:])]
+    assert all(step in (1, 2) for step in steps), (names, steps)
+
+
+def test_read_only_save_folder_fails_the_first_cycle(kv528, display, prefix):
+    folder = os.path.join(prefix.desktop, "kv528")
+    with read_only(folder):
+        panel = start_capture(kv528, display)
+        box = wait_box_titled(kv528, "提示", timeout=10)
+        assert_capture_failure_box(box, panel)
+        # The timer is off while the box is open: no second box.
+        assert stays(lambda: len(kv528.boxes()) == 1, 2.0)
+        kv528.click_box_button(box, "OK")
+        assert kv528.wait_exit(timeout=10) == 0
+        assert os.listdir(folder) == []
+
+
+def test_read_only_program_folder_at_choose_keeps_capturing_into_the_previous_folder(kv528, display, prefix,
+                                                                                     wintool, save_folder):
+    kv528.install()
+    with read_only(kv528.unix_folder):
+        kv528.start()
+        panel = kv528.wait_main_window()
+        # Capture running while the panel shows: the exit question answered No.
+        click_on_panel(display, panel, CLOSE_ICON)
+        question = wait_box_titled(kv528, "提示")
+        assert question["texts"] == [EXIT_QUESTION]
+        kv528.click_box_button(question, "No")
+        poll(lambda: save_folder.completed(), 10, 0.1, "a capture while the panel shows")
+
+        click_on_panel(display, panel, CHOOSE_BUTTON)
+        wait_box_titled(kv528, "Open")
+        display.run("xdotool", "type", "--delay", "30", "C:\\shots")
+        display.key("Return")
+        box = wait_box_titled(kv528, "kv528", timeout=10)
+        assert box["texts"] == ["Unable to write to C:\\kv528\\Config.ini."]
+        assert visible_buttons(box) == ["OK"]
+        assert box["icon"] == "error"
+        kv528.click_box_button(box, "OK")
+
+        count = len(save_folder.completed())
+        poll(lambda: len(save_folder.completed()) >= count + 2, 10, 0.1, "captures after the failed choice")
+        assert kv528.running() and not kv528.boxes()
+        # The box shows the new choice, but the captures stay where they were.
+        edits = [c for c in wintool.children(panel["hwnd"]) if c["class"].lower() == "edit"]
+        assert edits[0]["text"] == "C:\\shots\\"
+        assert not os.path.exists(prefix.unix_path("C:\\shots"))
+        assert not os.path.exists(os.path.join(kv528.unix_folder, "Config.ini"))
+        assert all(decodes(save_folder.path(n)) for n in save_folder.completed())
+        kv528.stop()
+
+
+def test_missing_phook_dll_stops_the_start_and_nothing_is_written(kv528, prefix):
+    kv528.install()
+    os.unlink(os.path.join(kv528.unix_folder, "PHook.dll"))
+    system_before = set(os.listdir(prefix.system32))
+
+    kv528.start()
+    assert kv528.wait_exit(timeout=30) != 0
+    assert not os.path.lexists(os.path.join(prefix.desktop, "kv528"))
+    assert sorted(os.listdir(kv528.unix_folder)) == sorted(n for n in os.listdir(kv528.release_dir)
+                                                         if n != "PHook.dll")
+    assert set(os.listdir(prefix.system32)) == system_before
+
+
+def damaged_watermarks():
+    # A 635 x 160 picture with content, so the damage falls inside real image data.
+    rows = b"".join(b"\0" + bytes((x * 7 + y * 3) % 256 for x in range(WATERMARK_W * 3)) for y in range(WATERMARK_H))
+    good = png_file(WATERMARK_W, WATERMARK_H, rows)
+    idat = good.index(b"IDAT")
+    length = int.from_bytes(good[idat - 4:idat], "big")
+    crc_at = idat + 4 + length
+    bad_crc = good[:crc_at] + bytes(b ^ 0xFF for b in good[crc_at:crc_at + 4]) + good[crc_at + 4:]
+    return [
+        pytest.param(good[:idat + 4 + length // 2], "ends inside the IDAT chunk", id="truncated"),
+        pytest.param(bad_crc, "CRC", id="corrupted-crc"),
+        pytest.param(png_file(70000, 1), "70000", id="70000-wide"),
+    ]
+
+
+@pytest.mark.parametrize("data,cause", damaged_watermarks())
+def test_damaged_cached_watermark_is_reported_and_the_built_in_one_is_drawn(kv528, display, prefix, save_folder,
+                                                                            data, cause):
+    cache = os.path.join(prefix.system32, "games_kv.dll")
+    prefix.put_file(cache, data)
+
+    kv528.start()
+    box = wait_box_titled(kv528, "kv528")
+    (text,) = box["texts"]
+    assert text.startswith("Invalid PNG file: ") and cause in text, text
+    assert visible_buttons(box) == ["OK"] and box["icon"] == "error"
+    # The box comes during the creation sequence, before the panel is shown.
+    assert kv528.main_window() is None
+
+    kv528.click_box_button(box, "OK")
+    panel = kv528.wait_main_window()
+    click_on_panel(display, panel, START_BUTTON)
+    name = poll(lambda: save_folder.completed()[:1], 10, 0.1, "a capture file")[0]
+
+    capture = Image.open(save_folder.path(name)).convert("RGB")
+    wx, wy = (display.width - WATERMARK_W) // 2, (display.height - WATERMARK_H) // 2
+    built_in = pictures.asset("watermark.jpg")
+    error = pictures.region_error(capture, built_in, wx, wy)
+    assert error < 4, f"watermark region differs from the built-in picture by {error:.2f}"
+    # The cache file is read, never repaired.
+    with open(cache, "rb") as f:
+        assert f.read() == data
