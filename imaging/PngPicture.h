@@ -3,7 +3,8 @@
 // tRNS chunk choose one of three kinds of drawing: an opaque copy, a colour
 // key (pixels of the key colour leave the capture as it was) or an alpha
 // blend, result = (s × a + d × (255 − a) + 255) div 256 for each of red,
-// green and blue. What each pixel needs is worked out once, when the
+// green and blue (a blend leaves the fourth byte as it was; a copy sets it
+// to 0). What each pixel needs is worked out once, when the
 // picture is made, since it is drawn on a full-size frame every second.
 
 #include <cstdint>

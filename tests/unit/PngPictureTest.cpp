@@ -165,8 +165,9 @@ TEST(PngPicture, PaletteEntriesBeyondTheTransparencyChunkAreOpaque) {
     const PngFixture fixture =
         paletteRow({0, 0, 0, 255, 255, 255, 7, 8, 9, 70, 80, 90}, Bytes{0, 128});
     const Pixel background = rgb(255, 255, 255, 1);
+    // A blend leaves the fourth byte as it was, even where alpha is 255.
     EXPECT_EQ(drawnRow(fixture, background), (std::vector<Pixel>{background, rgb(255, 255, 255, 1),
-                                                                 rgb(7, 8, 9), rgb(70, 80, 90)}));
+                                                                 rgb(7, 8, 9, 1), rgb(70, 80, 90, 1)}));
 }
 
 struct BlendCase {
