@@ -1,0 +1,124 @@
+#!/usr/bin/python3
+"""Takes the README's pictures from the real program under Wine and Xvfb.
+
+    python3 scripts/screenshots.py [RELEASE_DIR]
+
+RELEASE_DIR defaults to build/mingw/release (made by the mingw build). Writes
+docs/panel.png (the panel on a game-like screen), docs/bar.png (the docked
+bar, shown) and docs/capture.jpg (a capture the program wrote, scaled down).
+"""
+
+import math
+import os
+import pathlib
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+from PIL import Image, ImageDraw
+
+REPO = pathlib.Path(__file__).resolve().parent.parent
+WIDTH, HEIGHT = 1280, 720
+
+
+def game_like_screen(path):
+    """A sunset sky, hills and a few sprites: something a player might see."""
+    image = Image.new("RGB", (WIDTH, HEIGHT))
+    draw = ImageDraw.Draw(image)
+    for y in range(HEIGHT):
+        t = y / HEIGHT
+        draw.line([(0, y), (WIDTH, y)], fill=(int(40 + 200 * t), int(60 + 90 * t), int(140 - 60 * t)))
+    for layer, colour in enumerate([(46, 74, 60), (34, 56, 44), (22, 38, 30)]):
+        base = HEIGHT * (0.62 + 0.1 * layer)
+        points = [(x, base - 40 * math.sin(x / (90 + 40 * layer) + layer)) for x in range(0, WIDTH + 8, 8)]
+        draw.polygon(points + [(WIDTH, HEIGHT), (0, HEIGHT)], fill=colour)
+    draw.ellipse([900, 120, 1020, 240], fill=(255, 214, 120))
+    for i in range(7):
+        x, y = 120 + i * 150, 520 + (i % 3) * 40
+        draw.rectangle([x, y, x + 36, y + 48], fill=(200, 60 + 20 * i, 60))
+        draw.ellipse([x + 6, y - 24, x + 30, y], fill=(240, 200, 170))
+    image.save(path)
+
+
+def run(*args, **kwargs):
+    return subprocess.run(args, check=True, **kwargs)
+
+
+def wait_for(predicate, seconds):
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(0.1)
+    raise SystemExit("screenshots: timed out")
+
+
+def main():
+    release = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else REPO / "build/mingw/release")
+    work = pathlib.Path(tempfile.mkdtemp(prefix="kv528-shots-"))
+    # -displayfd: the server picks a free display number and tells us.
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{WIDTH}x{HEIGHT}x24",
+                             "-nolisten", "tcp", "-noreset"], pass_fds=(write_end,),
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end) as announced:
+        display = ":" + announced.readline().strip()
+    (work / "home").mkdir()
+    env = dict(os.environ, DISPLAY=display, WINEDEBUG="-all", HOME=str(work / "home"))
+    try:
+        run(str(REPO / "tests/e2e/make-template.sh"), str(work / "template"), env=env,
+            stdout=subprocess.DEVNULL)
+        env["WINEPREFIX"] = str(work / "template/prefix")
+        screen = work / "screen.png"
+        game_like_screen(screen)
+        # display exits with 1 even when it has set the background.
+        subprocess.run(["display", "-window", "root", str(screen)], env=env)
+        program = pathlib.Path(env["WINEPREFIX"]) / "drive_c/kv528"
+        shutil.copytree(release, program)
+        run("xdotool", "mousemove", "5", str(HEIGHT - 5), env=env)
+        wine = subprocess.Popen(["wine", "C:\\kv528\\kv528.exe"], env=env, cwd=program,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+        def window():
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "kv528.exe"],
+                                   env=env, capture_output=True, text=True).stdout.split()
+            return found[0] if found else None
+
+        wait_for(window, 30)
+        time.sleep(1.5)
+        left, top = (WIDTH - 400) // 2, (HEIGHT - 141) // 2
+        docs = REPO / "docs"
+        docs.mkdir(exist_ok=True)
+        run("import", "-window", "root", "-crop", f"440x181+{left - 20}+{top - 20}", str(docs / "panel.png"),
+            env=env)
+
+        run("xdotool", "mousemove", str(left + 298 + 41), str(top + 58 + 10), "click", "1", env=env)
+        time.sleep(2.5)
+        run("xdotool", "mousemove", str(WIDTH - 60), "0", env=env)
+        time.sleep(0.5)
+        run("import", "-window", "root", "-crop", f"200x60+{WIDTH - 200}+0", str(docs / "bar.png"), env=env)
+        run("xdotool", "mousemove", "5", str(HEIGHT - 5), env=env)
+
+        captures = pathlib.Path(env["WINEPREFIX"]) / "drive_c/users"
+        def latest_capture():
+            files = sorted(captures.glob("*/Desktop/kv528/kv528_*.jpg"))
+            return files[-1] if len(files) >= 2 else None
+        capture = wait_for(latest_capture, 10)
+        Image.open(capture).resize((WIDTH // 2, HEIGHT // 2), Image.LANCZOS).save(
+            docs / "capture.jpg", quality=90)
+        run("wine", "taskkill", "/im", "kv528.exe", env=env, stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL)
+        wine.wait(timeout=20)
+    finally:
+        subprocess.run(["wineserver", "-k"], env=env)
+        xvfb.terminate()
+        shutil.rmtree(work, ignore_errors=True)
+    print("screenshots: docs/panel.png docs/bar.png docs/capture.jpg")
+
+
+if __name__ == "__main__":
+    main()
