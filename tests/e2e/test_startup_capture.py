@@ -157,7 +157,7 @@ def expected_capture(known, picture):
     pytest.param(1920, 1080, "png", id="1920x1080-sample-png", marks=pytest.mark.screen(1920, 1080)),
     pytest.param(1024, 768, "built-in", id="1024x768-built-in"),
 ])
-def test_capture_is_the_screen_with_the_watermark_at_the_centre(kv528, display, save_folder, width, height,
+def test_capture_is_the_screen_with_the_watermark_at_the_centre(kv528, display, prefix, save_folder, width, height,
                                                                  watermark):
     picture = watermark_picture(kv528, watermark)
     if watermark == "built-in":
@@ -169,6 +169,13 @@ def test_capture_is_the_screen_with_the_watermark_at_the_centre(kv528, display, 
         assert (notice["title"], notice["texts"], notice["icon"]) == ("提示", ["kv528.dll文件不存在!"], "information")
         kv528.click_box_button(notice, "OK")
     click_start(kv528, display, kv528.wait_main_window())
+    cache = os.path.join(prefix.system32, "games_kv.dll")
+    if watermark == "png":
+        # The source beside the program was copied into the system folder, and that copy is what is drawn.
+        with open(cache, "rb") as copied, open(os.path.join(kv528.unix_folder, "kv528.dll"), "rb") as source:
+            assert copied.read() == source.read()
+    else:
+        assert not os.path.exists(cache)
     wait_docked(kv528, display)
     name = poll(lambda: save_folder.completed()[:1], 10, 0.1, "a capture file")[0]
     with open(save_folder.path(name), "rb") as f:
