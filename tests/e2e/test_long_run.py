@@ -1,0 +1,174 @@
+"""The whole program for ten minutes and more: 600 captures a second apart,
+crossing every batch prompt with Yes, with the process's memory and GDI
+objects sampled as it runs.
+
+Long, so not part of the test command; run it by hand:
+  KV528_LONG=1 bash tests/e2e/run.sh -k long_run -s
+KV528_LONG_CAPTURES sets the number of captures (default 600).
+"""
+
+import os
+import threading
+import time
+
+import pytest
+
+from harness.captures import NAME, epoch_of, is_complete_jpeg
+from harness.waiting import poll, stays
+from reliability import BATCH_QUESTION, decodes, start_capture, visible_buttons
+
+CAPTURES = int(os.environ.get("KV528_LONG_CAPTURES", "600"))
+BATCH = 120
+SAMPLE_EVERY = 10.0    # seconds between memory samples
+SETTLED_AFTER = 60.0   # memory is judged from the first minute on
+MEMORY_SLACK_KB = 2048
+
+pytestmark = pytest.mark.skipif(os.environ.get("KV528_LONG") != "1",
+                                reason="ten minutes long: set KV528_LONG=1 to run it")
+
+
+class CaptureCounter:
+    """Counts captures as a person would from the folder: each new complete
+    file, and each complete file rewritten later (two captures in one second
+    share a name, and the later one replaces the earlier)."""
+
+    def __init__(self, folder):
+        self.folder = folder
+        self.events = []     # (name, time seen complete)
+        self._stamp = {}     # name -> mtime_ns when last seen complete
+        self._lock = threading.Lock()
+        self._stop = threading.Event()
+        self._thread = threading.Thread(target=self._run, daemon=True)
+
+    def start(self):
+        self._thread.start()
+        return self
+
+    def stop(self):
+        self._stop.set()
+        self._thread.join(timeout=5)
+
+    def count(self):
+        with self._lock:
+            return len(self.events)
+
+    def _run(self):
+        while not self._stop.is_set():
+            self.scan()
+            time.sleep(0.02)
+
+    def scan(self):
+        try:
+            names = [n for n in os.listdir(self.folder) if NAME.match(n)]
+        except FileNotFoundError:
+            return
+        for name in names:
+            path = os.path.join(self.folder, name)
+            try:
+                mtime = os.stat(path).st_mtime_ns
+                if self._stamp.get(name) == mtime or not is_complete_jpeg(path):
+                    continue
+                # Unchanged while it was read: not caught between two writes.
+                if os.stat(path).st_mtime_ns != mtime:
+                    continue
+            except FileNotFoundError:
+                continue
+            with self._lock:
+                self._stamp[name] = mtime
+                self.events.append((name, time.time()))
+
+
+def unix_process(prefix, exe):
+    """The Linux process that runs `exe` in this prefix (wine runs each Windows process as one)."""
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
+                command = f.read().split(b"\0")
+            with open(f"/proc/{pid}/environ", "rb") as f:
+                environment = f.read().split(b"\0")
+        except OSError:
+            continue
+        if (command and command[0].decode(errors="replace").lower().endswith(exe)
+                and f"WINEPREFIX={prefix.path}".encode() in environment):
+            return int(pid)
+    return None
+
+
+def memory_kb(pid):
+    values = {}
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            key, _, rest = line.partition(":")
+            if key in ("VmRSS", "RssAnon", "VmHWM"):
+                values[key] = int(rest.split()[0])
+    return values
+
+
+def test_ten_minutes_of_captures_with_every_batch_prompt(kv528, display, prefix, wintool):
+    folder = os.path.join(prefix.desktop, "kv528")
+    counter = CaptureCounter(folder).start()
+    try:
+        start_capture(kv528, display)
+        started = time.time()
+        pid = poll(lambda: unix_process(prefix, "kv528.exe"), 10, 0.2, "the process of kv528.exe")
+        windows_pid = kv528.main_window()["pid"]
+        samples = []        # (seconds since start, memory)
+        gdi = []            # (seconds since start, GDI objects)
+        prompts = []        # captures counted when each batch prompt opened
+        next_sample = 0.0
+        while counter.count() < CAPTURES:
+            assert kv528.running(), "kv528.exe ended during the run"
+            now = time.time() - started
+            if now >= next_sample:
+                samples.append((now, memory_kb(pid)))
+                next_sample += SAMPLE_EVERY
+            boxes = kv528.boxes()
+            if boxes:
+                box = kv528.wintool.box(boxes[0]["hwnd"])
+                assert box["title"] == "提示" and box["texts"] == [BATCH_QUESTION], box
+                assert visible_buttons(box) == ["Yes", "No"]
+                prompts.append(counter.count())
+                # Capture is paused while the prompt is open.
+                assert stays(lambda: counter.count() == prompts[-1], 1.5)
+                if len(prompts) in (1, 5):
+                    gdi.append((time.time() - started, wintool.gdi_count(windows_pid)["total"]))
+                kv528.click_box_button(box, "Yes")
+                poll(lambda: not kv528.boxes(), 5, 0.1, "the batch prompt closed")
+            time.sleep(0.25)
+        elapsed = time.time() - started
+        samples.append((elapsed, memory_kb(pid)))
+        gdi.append((elapsed, wintool.gdi_count(windows_pid)["total"]))
+
+        kv528.request_close()
+        assert kv528.wait_exit(timeout=15) == 0
+    finally:
+        counter.stop()
+    counter.scan()
+
+    names = sorted(n for n in os.listdir(folder) if NAME.match(n))
+    replaced = len(counter.events) - len(set(n for n, _ in counter.events))
+    steps = [epoch_of(b) - epoch_of(a) for a, b in zip(names, names[1:])]
+    report = (f"\n[long run] {len(counter.events)} captures in {elapsed:.0f} s, {len(names)} files, "
+              f"{replaced} replaced in the same second, prompts at {prompts}\n"
+              f"[long run] memory (s, VmRSS kB, RssAnon kB): "
+              f"{[(round(t), m['VmRSS'], m['RssAnon']) for t, m in samples]}\n"
+              f"[long run] GDI objects (s, count): {[(round(t), c) for t, c in gdi]}")
+    print(report)
+
+    # CaptureCount, as seen from outside: the prompt opened at exactly every 120th capture.
+    assert prompts == [BATCH * k for k in range(1, CAPTURES // BATCH + 1)], prompts
+    assert len(names) + replaced == len(counter.events)
+    # Names one second apart; a step of two only where a second held two
+    # captures, and a longer one only across a batch prompt.
+    order = [n for n, _ in counter.events]
+    across_prompts = {(order[k - 1], order[k]) for k in prompts if k < len(order)}
+    odd = [(a, b, s) for a, b, s in zip(names, names[1:], steps) if s != 1 and (a, b) not in across_prompts]
+    assert all(s == 2 for _, _, s in odd) and len(odd) <= replaced, odd
+    broken = [n for n in names if not decodes(os.path.join(folder, n))]
+    assert broken == []
+
+    settled = [m for t, m in samples if t >= SETTLED_AFTER]
+    assert len(settled) >= 2
+    growth = max(m["RssAnon"] for m in settled) - settled[0]["RssAnon"]
+    assert growth <= MEMORY_SLACK_KB, report
+    assert gdi[-1][1] == gdi[0][1], report
