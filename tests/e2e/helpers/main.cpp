@@ -5,6 +5,7 @@
 #include "Actions.h"
 #include "GdiCount.h"
 #include "Json.h"
+#include "Record.h"
 #include "Version.h"
 #include "Windows.h"
 
@@ -26,7 +27,7 @@ int numberArgument(const wchar_t* text) { return static_cast<int>(std::wcstol(te
 int usage() {
     wintool::emit("usage: wintool windows [--exe NAME] [--class NAME] [--visible] | children HWND | box HWND |"
                   " click HWND ID | close HWND | show HWND SW | key HWND VK | version FILE |"
-                  " gdicount PID | screen | folder CSIDL");
+                  " gdicount PID | screen | folder CSIDL | record LOG ARG...");
     return 2;
 }
 
@@ -95,6 +96,9 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (command == L"folder" && rest == 1) {
         return shellFolder(numberArgument(args[0]));
+    }
+    if (command == L"record" && rest >= 1) {
+        return wintool::recordCall(args[0], rest - 1, args + 1);
     }
     return usage();
 }
