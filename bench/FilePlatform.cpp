@@ -1,0 +1,136 @@
+#include "bench/FilePlatform.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/Failure.h"
+
+namespace kv528::bench {
+namespace {
+
+[[noreturn]] void fail(const char* what, const std::string& path) {
+    throw Failure(std::string(what) + " \"" + path + "\": " + std::strerror(errno));
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+class DiskFile final : public OutputFile {
+public:
+    DiskFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+    void write(std::span<const std::uint8_t> bytes) override {
+        while (!bytes.empty()) {
+            const ssize_t done = ::write(fd_.get(), bytes.data(), bytes.size());
+            if (done <= 0) {
+                fail("Cannot write to file", path_);
+            }
+            bytes = bytes.subspan(static_cast<std::size_t>(done));
+        }
+    }
+
+private:
+    Descriptor fd_;
+    std::string path_;
+};
+
+}  // namespace
+
+class ReusedScreenBitmap final : public ScreenBitmap {
+public:
+    ReusedScreenBitmap(FilePlatform& platform, int width, int height) : platform_(platform) {
+        auto& spare = platform_.spare_;
+        const auto fits = std::find_if(spare.begin(), spare.end(), [&](const auto& bitmap) {
+            return bitmap->width() == width && bitmap->height() == height;
+        });
+        if (fits != spare.end()) {
+            pixels_ = std::move(*fits);
+            spare.erase(fits);
+        } else {
+            pixels_ = std::make_unique<Bitmap>();
+        }
+        pixels_->reset(width, height, kWhite);
+    }
+    ~ReusedScreenBitmap() override { platform_.spare_.push_back(std::move(pixels_)); }
+
+    void copyFrom(ScreenDC&, int width, int height) override {
+        const Bitmap& screen = platform_.screen;
+        const int w = std::min({width, pixels_->width(), screen.width()});
+        const int h = std::min({height, pixels_->height(), screen.height()});
+        if (w <= 0) {
+            return;
+        }
+        const BitmapView from = screen.view();
+        const BitmapView to = pixels_->view();
+        for (int y = 0; y < h; ++y) {
+            std::memcpy(to.row(y), from.row(y), static_cast<std::size_t>(w) * sizeof(Pixel));
+        }
+    }
+    BitmapView pixels() override { return pixels_->view(); }
+    int bitsPerPixel() const override { return 32; }
+
+private:
+    FilePlatform& platform_;
+    std::unique_ptr<Bitmap> pixels_;
+};
+
+std::string FilePlatform::onDisk(const std::string& path) {
+    std::string unix = path;
+    std::replace(unix.begin(), unix.end(), '\\', '/');
+    return unix;
+}
+
+std::unique_ptr<ScreenBitmap> FilePlatform::createScreenBitmap(int width, int height) {
+    return std::make_unique<ReusedScreenBitmap>(*this, width, height);
+}
+
+bool FilePlatform::directoryExists(const std::string& path) {
+    struct stat info {};
+    return ::stat(onDisk(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::unique_ptr<OutputFile> FilePlatform::createFile(const std::string& path) {
+    const std::string name = onDisk(path);
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        fail("Cannot create file", name);
+    }
+    return std::make_unique<DiskFile>(fd, name);
+}
+
+void FilePlatform::readFile(const std::string& path, std::vector<std::uint8_t>& into) {
+    const std::string name = onDisk(path);
+    const Descriptor fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat info {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0) {
+        fail("Cannot open file", name);
+    }
+    into.resize(static_cast<std::size_t>(info.st_size));
+    std::size_t done = 0;
+    while (done < into.size()) {
+        const ssize_t got = ::read(fd.get(), into.data() + done, into.size() - done);
+        if (got <= 0) {
+            fail("Cannot read file", name);
+        }
+        done += static_cast<std::size_t>(got);
+    }
+}
+
+}  // namespace kv528::bench

@@ -1,0 +1,373 @@
+// The capture cycle's cost, stage by stage and whole, at three screen sizes,
+// next to a bare libjpeg encode of the same frame in the same run. Every
+// stage calls the program's own functions; only the platform underneath is
+// the benchmarks' (bench/FilePlatform.h), with real files in a temp folder.
+//
+// Times are the CPU time of the capturing thread (system time of its file
+// calls included), which is what the cycle takes from the user-interface
+// thread and from the game beside it. Prints Google Benchmark's median
+// lines, then a table with the headline ratio whole cycle / bare encode.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "app/ProgramState.h"
+#include "assets/BuiltinAssets.h"
+#include "bench/BareEncode.h"
+#include "bench/FilePlatform.h"
+#include "bench/GameFrame.h"
+#include "capture/CaptureName.h"
+#include "imaging/BmpFile.h"
+#include "imaging/JpegEncoder.h"
+#include "imaging/PngPicture.h"
+#include "imaging/PngReader.h"
+#include "ui/BuiltinPictures.h"
+#include "ui/Umain.h"
+
+namespace kv528::bench {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+struct Size {
+    int width;
+    int height;
+    std::string name() const { return std::to_string(width) + "x" + std::to_string(height); }
+};
+const Size kSizes[] = {{1024, 768}, {1920, 1080}, {3840, 2160}};
+
+// --- shared inputs, made once -------------------------------------------------
+
+const fs::path& workFolder() {
+    static const fs::path folder = [] {
+        fs::path made = fs::temp_directory_path() / ("kv528-bench-" + std::to_string(::getpid()));
+        fs::create_directories(made);
+        return made;
+    }();
+    return folder;
+}
+
+const Bitmap& frameOf(const Size& size) {
+    static std::map<int, Bitmap> frames;
+    auto found = frames.find(size.width);
+    if (found == frames.end()) {
+        found = frames.emplace(size.width, makeGameFrame(size.width, size.height)).first;
+    }
+    return found->second;
+}
+
+// The sample watermark shipped beside the program: a 400 × 100 PNG with an
+// alpha channel.
+std::shared_ptr<const Picture> pngWatermark() {
+    static const std::shared_ptr<const Picture> picture = [] {
+        std::ifstream in(fs::path(KV528_SOURCE_DIR) / "assets" / "kv528.dll", std::ios::binary);
+        const Bytes file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        return std::make_shared<const PngPicture>(readPng(file));
+    }();
+    return picture;
+}
+
+// The built-in 635 × 160 JPEG picture, drawn opaque.
+std::shared_ptr<const Picture> jpegWatermark() {
+    static const std::shared_ptr<const Picture> picture = jpegPicture(assets::watermark());
+    return picture;
+}
+
+void drawAtCentre(const Picture& picture, BitmapView target) {
+    picture.draw(target, (target.width - picture.width()) / 2, (target.height - picture.height()) / 2);
+}
+
+// The program on the benchmarks' platform, its screen showing the frame and
+// its captures going to the work folder.
+struct Program {
+    Program(const Size& size, std::shared_ptr<const Picture> watermark) {
+        platform.screen = frameOf(size);
+        platform.answerBox = [](const BoxCall&) { return BoxResult::Yes; };
+        window = std::make_unique<TfrmMain>(platform, state);
+        window->create();
+        state.SaveDir = platform.ansiToWide(workFolder().string());
+        window->ImgPngOne.picture = std::move(watermark);
+    }
+    void capture() {
+        window->timerScreenTimer();
+        platform.log.clear();
+    }
+    // The fake clock stands still, so every capture has this path.
+    std::string capturePath() {
+        return workFolder().string() + "\\" + captureFileName(platform.localDate(), platform.localTime());
+    }
+
+    FilePlatform platform;
+    ProgramState state;
+    std::unique_ptr<TfrmMain> window;
+};
+
+// A capture that is not byte for byte the reference encoding of the frame
+// with its watermark would make every figure meaningless.
+bool cycleWritesTheReference(const Size& size, std::shared_ptr<const Picture> watermark) {
+    Program program(size, watermark);
+    program.capture();
+    Bytes written;
+    program.platform.readFile(program.capturePath(), written);
+    Bitmap expected = frameOf(size);
+    drawAtCentre(*watermark, expected.view());
+    Bytes reference;
+    encodeCaptureJpegPlain(expected.view(), reference);
+    return program.window->terminated() == false && written == reference;
+}
+
+// --- stages -------------------------------------------------------------------
+
+using Stage = std::function<void(benchmark::State&, const Size&)>;
+
+void bareEncode(benchmark::State& state, const Size& size) {
+    BareEncoder encoder(frameOf(size));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(encoder.encode());
+    }
+}
+
+void screenCopy(benchmark::State& state, const Size& size) {
+    FilePlatform platform;
+    platform.screen = frameOf(size);
+    const auto screen = platform.obtainScreenDC();
+    for (auto _ : state) {
+        const auto bitmap = platform.createScreenBitmap(size.width, size.height);
+        bitmap->copyFrom(*screen, size.width, size.height);
+        benchmark::DoNotOptimize(bitmap->pixels().data);
+    }
+}
+
+void bmpWrite(benchmark::State& state, const Size& size) {
+    Bytes file;
+    for (auto _ : state) {
+        writeBmpFile(frameOf(size).view(), 32, file);
+        benchmark::DoNotOptimize(file.data());
+    }
+}
+
+std::string stagePath(const Size& size) { return workFolder().string() + "\\stage_" + size.name() + ".jpg"; }
+
+void bmpFileWrite(benchmark::State& state, const Size& size) {
+    FilePlatform platform;
+    Bytes file;
+    writeBmpFile(frameOf(size).view(), 32, file);
+    for (auto _ : state) {
+        platform.createFile(stagePath(size))->write(file);
+    }
+}
+
+void fileReadBack(benchmark::State& state, const Size& size) {
+    FilePlatform platform;
+    Bytes file;
+    writeBmpFile(frameOf(size).view(), 32, file);
+    platform.createFile(stagePath(size))->write(file);
+    for (auto _ : state) {
+        platform.readFile(stagePath(size), file);
+        benchmark::DoNotOptimize(file.data());
+    }
+}
+
+// What the cycle does with the bytes it read back: a 32-bit file is used
+// where it lies.
+void bmpInPlace(benchmark::State& state, const Size& size) {
+    Bytes file;
+    writeBmpFile(frameOf(size).view(), 32, file);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(bmpPixelsInPlace(file).data);
+    }
+}
+
+// The copy the cycle used to make, and still makes for a 24-bit file.
+void bmpCopyOut(benchmark::State& state, const Size& size) {
+    Bytes file;
+    writeBmpFile(frameOf(size).view(), 32, file);
+    Bitmap readBack;
+    for (auto _ : state) {
+        readBmpFile(file, readBack);
+        benchmark::DoNotOptimize(readBack.view().data);
+    }
+}
+
+void watermarkWith(benchmark::State& state, const Size& size, const Picture& picture) {
+    Bitmap target = frameOf(size);
+    for (auto _ : state) {
+        drawAtCentre(picture, target.view());
+        benchmark::ClobberMemory();
+    }
+}
+
+void watermarkPng(benchmark::State& state, const Size& size) { watermarkWith(state, size, *pngWatermark()); }
+void watermarkJpeg(benchmark::State& state, const Size& size) { watermarkWith(state, size, *jpegWatermark()); }
+
+void jpegEncode(benchmark::State& state, const Size& size) {
+    Bytes out;
+    for (auto _ : state) {
+        encodeCaptureJpeg(frameOf(size).view(), out);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+
+void jpegEncodePlain(benchmark::State& state, const Size& size) {
+    Bytes out;
+    for (auto _ : state) {
+        encodeCaptureJpegPlain(frameOf(size).view(), out);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+
+void jpegFileWrite(benchmark::State& state, const Size& size) {
+    FilePlatform platform;
+    Bytes jpeg;
+    encodeCaptureJpeg(frameOf(size).view(), jpeg);
+    for (auto _ : state) {
+        platform.createFile(stagePath(size))->write(jpeg);
+    }
+}
+
+void wholeWith(benchmark::State& state, const Size& size, std::shared_ptr<const Picture> picture) {
+    Program program(size, std::move(picture));
+    program.capture();  // the first capture sets up the working memory
+    for (auto _ : state) {
+        program.capture();
+    }
+    if (program.window->terminated()) {
+        state.SkipWithError("the capture cycle failed");
+    }
+}
+
+void wholePng(benchmark::State& state, const Size& size) { wholeWith(state, size, pngWatermark()); }
+void wholeJpeg(benchmark::State& state, const Size& size) { wholeWith(state, size, jpegWatermark()); }
+
+struct StageRow {
+    const char* key;
+    const char* label;
+    Stage run;
+};
+
+const StageRow kStages[] = {
+    {"bare", "bare libjpeg encode (reference)", bareEncode},
+    {"copy", "screen copy into the bitmap", screenCopy},
+    {"bmpwrite", "BMP write (to memory)", bmpWrite},
+    {"bmpfile", "BMP file write", bmpFileWrite},
+    {"read", "file read-back", fileReadBack},
+    {"inplace", "read-back pixels taken in place", bmpInPlace},
+    {"copyout", "(read-back copied out: 24-bit files)", bmpCopyOut},
+    {"wmpng", "watermark, PNG alpha 400x100", watermarkPng},
+    {"wmjpeg", "watermark, built-in JPEG 635x160", watermarkJpeg},
+    {"encode", "JPEG encode (BGRX rows)", jpegEncode},
+    {"plain", "JPEG encode (RGB rows, reference path)", jpegEncodePlain},
+    {"jpegfile", "JPEG file write", jpegFileWrite},
+    {"whole", "whole cycle, PNG watermark", wholePng},
+    {"wholejpeg", "whole cycle, built-in JPEG watermark", wholeJpeg},
+};
+
+// --- the table ----------------------------------------------------------------
+
+// Shows Google Benchmark's median lines and keeps, for the table, the best
+// repetition of each benchmark: on a machine shared with other work the
+// least disturbed run is the closest to what the code costs.
+class TableReporter final : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        std::vector<Run> shown;
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Aggregate) {
+                if (run.aggregate_name == "median") {
+                    shown.push_back(run);
+                }
+                continue;
+            }
+            if (run.error_occurred) {
+                continue;
+            }
+            const std::string name = run.run_name.function_name;
+            const double ms = run.GetAdjustedCPUTime() * (run.time_unit == benchmark::kMillisecond ? 1 : 1e-3);
+            const auto known = times.find(name);
+            times[name] = known == times.end() ? ms : std::min(known->second, ms);
+        }
+        if (!shown.empty()) {
+            ConsoleReporter::ReportRuns(shown);
+        }
+    }
+    std::map<std::string, double> times;
+};
+
+void printTable(const std::map<std::string, double>& times) {
+    const auto at = [&](const char* key, const Size& size) {
+        const auto found = times.find(std::string(key) + "/" + size.name());
+        return found == times.end() ? -1.0 : found->second;
+    };
+    std::printf("\nCapture cycle, CPU milliseconds per capture (best of 5 repetitions)\n\n");
+    std::printf("| %-40s |", "stage");
+    for (const Size& size : kSizes) {
+        std::printf(" %9s |", size.name().c_str());
+    }
+    std::printf("\n|%s|", std::string(42, '-').c_str());
+    for (std::size_t i = 0; i < std::size(kSizes); ++i) {
+        std::printf("%s|", std::string(11, '-').c_str());
+    }
+    std::printf("\n");
+    for (const StageRow& stage : kStages) {
+        std::printf("| %-40s |", stage.label);
+        for (const Size& size : kSizes) {
+            std::printf(" %9.2f |", at(stage.key, size));
+        }
+        std::printf("\n");
+    }
+    for (const auto& [key, label] : {std::pair{"whole", "**whole / bare** (PNG watermark)"},
+                                     std::pair{"wholejpeg", "whole / bare (built-in JPEG watermark)"}}) {
+        std::printf("| %-40s |", label);
+        for (const Size& size : kSizes) {
+            std::printf(" %9.2f |", at(key, size) / at("bare", size));
+        }
+        std::printf("\n");
+    }
+}
+
+}  // namespace
+}  // namespace kv528::bench
+
+int main(int argc, char** argv) {
+    using namespace kv528::bench;
+    for (const Size& size : kSizes) {
+        for (const auto& picture : {pngWatermark(), jpegWatermark()}) {
+            if (!cycleWritesTheReference(size, picture)) {
+                std::fprintf(stderr, "The capture at %s is not the reference encoding\n", size.name().c_str());
+                return 1;
+            }
+        }
+    }
+    // Sizes outermost, stages in the table's order: whole and bare of one size
+    // run close together in time.
+    for (const Size& size : kSizes) {
+        for (const StageRow& stage : kStages) {
+            benchmark::RegisterBenchmark((std::string(stage.key) + "/" + size.name()).c_str(),
+                                         [run = stage.run, size](benchmark::State& state) { run(state, size); })
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(0.2)
+                ->Repetitions(5);
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    TableReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    printTable(reporter.times);
+    std::error_code ignored;
+    std::filesystem::remove_all(workFolder(), ignored);
+    return 0;
+}
