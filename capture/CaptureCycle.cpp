@@ -74,19 +74,25 @@ void TfrmMain::runCaptureSteps(CycleBuffers& buffers) {
     platform_.createFile(path)->write(buffers.bitmapFile);
 
     platform_.readFile(path, buffers.bitmapFile);
-    readBmpFile(buffers.bitmapFile, buffers.readBack);
+    // A 32-bit file is used where it was read; only a 24-bit one is copied
+    // out into a bitmap of its own.
+    BitmapView secondBitmap = bmpPixelsInPlace(buffers.bitmapFile);
+    if (secondBitmap.empty()) {
+        readBmpFile(buffers.bitmapFile, buffers.readBack);
+        secondBitmap = buffers.readBack.view();
+    }
 
     if (ImgPngOne.picture) {
         const Picture& watermark = *ImgPngOne.picture;
         const ScreenSize now = platform_.screenSize();
         const int x = (now.width - watermark.width()) / 2;  // truncates toward zero
         const int y = (now.height - watermark.height()) / 2;
-        watermark.draw(buffers.readBack.view(), x, y);
+        watermark.draw(secondBitmap, x, y);
     }
 
     {
         const std::unique_ptr<OutputFile> file = platform_.createFile(path);
-        encodeCaptureJpeg(buffers.readBack.view(), buffers.jpegFile);
+        encodeCaptureJpeg(secondBitmap, buffers.jpegFile);
         file->write(buffers.jpegFile);
     }
 

@@ -99,7 +99,19 @@ void writeBmpFile(BitmapView pixels, int bitsPerPixel, std::vector<std::uint8_t>
     }
 }
 
-void readBmpFile(std::span<const std::uint8_t> file, Bitmap& into) {
+namespace {
+
+// Where a valid file keeps its pixels.
+struct BmpLayout {
+    int width = 0;
+    int rows = 0;
+    bool topDown = false;
+    unsigned bitsPerPixel = 0;
+    std::size_t pixelOffset = 0;
+    std::size_t stride = 0;  // bytes per stored row
+};
+
+BmpLayout parseBmp(std::span<const std::uint8_t> file) {
     if (file.size() < 2 || file[0] != 'B' || file[1] != 'M') {
         refuse("bad signature, not \"BM\"");
     }
@@ -155,25 +167,48 @@ void readBmpFile(std::span<const std::uint8_t> file, Bitmap& into) {
                std::to_string(pixelOffset) + " in a file of " + std::to_string(file.size()) +
                " bytes)");
     }
+    return BmpLayout{width,        static_cast<int>(rows), topDown, bitsPerPixel, pixelOffset,
+                     static_cast<std::size_t>(rowBytes)};
+}
 
+}  // namespace
+
+void readBmpFile(std::span<const std::uint8_t> file, Bitmap& into) {
+    const BmpLayout layout = parseBmp(file);
     // Every size is now known to lie within the file.
-    into.resizeUninitialised(width, static_cast<int>(rows));
+    into.resizeUninitialised(layout.width, layout.rows);
     const BitmapView to = into.view();
-    const std::uint8_t* pixelData = bytes + pixelOffset;
-    const auto stride = static_cast<std::size_t>(rowBytes);
+    const std::uint8_t* pixelData = file.data() + layout.pixelOffset;
     for (int y = 0; y < to.height; ++y) {
-        const int fileRow = topDown ? y : to.height - 1 - y;
-        const std::uint8_t* from = pixelData + stride * static_cast<std::size_t>(fileRow);
+        const int fileRow = layout.topDown ? y : to.height - 1 - y;
+        const std::uint8_t* from = pixelData + layout.stride * static_cast<std::size_t>(fileRow);
         Pixel* row = to.row(y);
-        if (bitsPerPixel == 32) {
-            std::memcpy(row, from, static_cast<std::size_t>(width) * 4);
+        if (layout.bitsPerPixel == 32) {
+            std::memcpy(row, from, static_cast<std::size_t>(layout.width) * 4);
             continue;
         }
-        for (int x = 0; x < width; ++x) {
+        for (int x = 0; x < layout.width; ++x) {
             row[x] = Pixel{from[0], from[1], from[2], 0};
             from += 3;
         }
     }
+}
+
+// A Pixel is four bytes with no alignment of its own, so rows at any offset
+// of the file can be used as they are.
+static_assert(sizeof(Pixel) == 4 && alignof(Pixel) == 1);
+
+BitmapView bmpPixelsInPlace(std::span<std::uint8_t> file) {
+    const BmpLayout layout = parseBmp(file);
+    if (layout.bitsPerPixel != 32) {
+        return {};
+    }
+    std::uint8_t* pixelData = file.data() + layout.pixelOffset;
+    const auto stride = static_cast<std::ptrdiff_t>(layout.stride);
+    if (layout.topDown) {
+        return {pixelData, layout.width, layout.rows, stride};
+    }
+    return {pixelData + stride * (layout.rows - 1), layout.width, layout.rows, -stride};
 }
 
 }  // namespace kv528

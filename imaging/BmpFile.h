@@ -27,4 +27,12 @@ void writeBmpFile(BitmapView pixels, int bitsPerPixel, std::vector<std::uint8_t>
 // hold; nothing is allocated before the pixel data is known to be present.
 void readBmpFile(std::span<const std::uint8_t> file, Bitmap& into);
 
+// The pixels of a 32-bit file as they lie in `file`, without a copy: rows
+// top-down whichever way the file stores them (a bottom-up file gives a
+// negative stride), each pixel's fourth byte as stored. Drawing through the
+// view changes the file's bytes; `file` must outlive it. A valid file of
+// another depth gives an empty view (read it with readBmpFile then); an
+// invalid one throws the Failure that readBmpFile would.
+BitmapView bmpPixelsInPlace(std::span<std::uint8_t> file);
+
 }  // namespace kv528

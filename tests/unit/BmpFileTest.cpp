@@ -203,6 +203,54 @@ TEST(BmpFileTest, ReadsTopDownFilesAndLargerInformationHeaders) {
     }
 }
 
+// The pixels of a view, copied out, to compare with a Bitmap.
+Bitmap copyOf(const BitmapView& view) {
+    Bitmap copy(view.width, view.height);
+    for (int y = 0; y < view.height; ++y) {
+        for (int x = 0; x < view.width; ++x) {
+            copy.at(x, y) = view.at(x, y);
+        }
+    }
+    return copy;
+}
+
+TEST(BmpFileTest, InPlacePixelsAreWhatReadingCopiesOut) {
+    const Bitmap source = asymmetricFixture(7, 5);
+    for (const bool topDown : {false, true}) {
+        for (const std::uint32_t infoSize : {40u, 124u}) {
+            for (const std::uint32_t gap : {0u, 3u}) {  // odd offsets too: rows need no alignment
+                Bytes file = variantFile(source, topDown, infoSize, gap);
+                const BitmapView view = bmpPixelsInPlace(file);
+                ASSERT_FALSE(view.empty());
+                EXPECT_EQ(copyOf(view), source) << topDown << " " << infoSize << " " << gap;
+                const std::uint8_t* first = file.data() + 14 + infoSize + gap;
+                EXPECT_GE(reinterpret_cast<std::uint8_t*>(view.row(0)), first);
+                EXPECT_LT(reinterpret_cast<std::uint8_t*>(view.row(4)), file.data() + file.size());
+            }
+        }
+    }
+}
+
+TEST(BmpFileTest, DrawingThroughTheInPlaceViewChangesTheFileWhereThatPixelIsStored) {
+    const Bitmap source = asymmetricFixture(3, 4);
+    Bytes file;
+    writeBmpFile(source.view(), 32, file);
+    const BitmapView view = bmpPixelsInPlace(file);
+    view.at(1, 0) = Pixel{1, 2, 3, 4};  // the top row is stored last
+    const std::size_t at = 54 + (3 * 3 + 1) * 4;
+    EXPECT_EQ(Bytes(file.begin() + at, file.begin() + at + 4), (Bytes{1, 2, 3, 4}));
+    Bitmap back;
+    readBmpFile(file, back);
+    EXPECT_EQ(back.at(1, 0), (Pixel{1, 2, 3, 4}));
+    EXPECT_EQ(back.at(1, 1), source.at(1, 1));
+}
+
+TEST(BmpFileTest, TwentyFourBitFilesAreNotUsedInPlace) {
+    Bytes file;
+    writeBmpFile(asymmetricFixture(4, 3).view(), 24, file);
+    EXPECT_TRUE(bmpPixelsInPlace(file).empty());
+}
+
 TEST(BmpFileTest, BrokenFilesAreRefusedWithTheirCause) {
     Bytes good;
     writeBmpFile(asymmetricFixture(4, 3).view(), 24, good);
@@ -255,6 +303,13 @@ TEST(BmpFileTest, BrokenFilesAreRefusedWithTheirCause) {
         } catch (const Failure& failure) {
             EXPECT_NE(std::string(failure.what()).find(c.cause), std::string::npos)
                 << c.name << ": " << failure.what();
+        }
+        try {
+            bmpPixelsInPlace(file);
+            ADD_FAILURE() << c.name << ": accepted in place";
+        } catch (const Failure& failure) {
+            EXPECT_NE(std::string(failure.what()).find(c.cause), std::string::npos)
+                << c.name << " in place: " << failure.what();
         }
     }
 }

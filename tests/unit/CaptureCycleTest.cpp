@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 #include "imaging/BmpFile.h"
 #include "imaging/JpegDecoder.h"
+#include "imaging/JpegEncoder.h"
+#include "imaging/PngPicture.h"
+#include "imaging/PngReader.h"
 #include "platform/Failure.h"
 #include "tests/unit/MainWindowFixture.h"
 
@@ -133,6 +138,49 @@ TEST_F(CaptureCycle, NoWatermarkWritesThePlainScreen) {
     const Bitmap capture = decodeJpeg(platform.files.at(capturePath("20240131235959")));
     EXPECT_TRUE(near(capture.at(512, 384), platform.screen.at(512, 384), 24));
     EXPECT_EQ(state.CaptureCount, 1);
+}
+
+// The sample watermark shipped with the program: a PNG with an alpha channel.
+std::shared_ptr<const Picture> sampleWatermark() {
+    std::ifstream in(std::string(KV528_SOURCE_DIR) + "/assets/kv528.dll", std::ios::binary);
+    const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return std::make_shared<const PngPicture>(readPng(file));
+}
+
+// However the cycle gets from the screen to the JPEG, its bytes must be those
+// of the reference encoder (RGB rows) run on the screen with the watermark
+// drawn at the centre.
+TEST(CaptureCycleBytes, CaptureIsTheReferenceEncodingOfScreenAndWatermark) {
+    const std::shared_ptr<const Picture> pictures[] = {
+        sampleWatermark(), std::make_shared<OpaquePicture>(Bitmap(635, 160, Pixel{40, 90, 200, 0})),
+        nullptr};
+    for (const int depth : {32, 24}) {
+        for (const auto& picture : pictures) {
+            FakePlatform platform;
+            platform.screen.reset(1023, 767);  // odd sizes: partial blocks and rows
+            paintTestPattern(platform.screen);
+            platform.screen.at(5, 5).extra = 0x77;  // the fourth byte never reaches the file
+            platform.screenBitsPerPixel = depth;
+            ProgramState state;
+            TfrmMain window(platform, state);
+            window.create();
+            window.ImgPngOne.picture = picture;
+            window.timerScreenTimer();
+            ASSERT_EQ(state.CaptureCount, 1) << depth;
+
+            Bitmap expected = platform.screen;
+            if (picture) {
+                picture->draw(expected.view(), (1023 - picture->width()) / 2, (767 - picture->height()) / 2);
+            }
+            std::vector<std::uint8_t> reference;
+            encodeCaptureJpegPlain(expected.view(), reference);
+            const auto& written =
+                platform.files.at(platform.wideToAnsi(state.SaveDir) + "\\kv528_20240131120000.jpg");
+            EXPECT_TRUE(written == reference)
+                << depth << " bits, watermark " << (picture ? picture->width() : 0) << ": " << written.size()
+                << " bytes against " << reference.size();
+        }
+    }
 }
 
 TEST_F(CaptureCycle, SaveFolderWithTrailingSeparatorGivesOneSeparator) {
