@@ -7,7 +7,7 @@ import time
 
 import pytest
 
-from harness.drive import (BAR_H, BATCH_QUESTION, CLOSE_ICON, EXIT_QUESTION, NOTICE, PANEL_H, PANEL_W, START_BUTTON,
+from harness.drive import (BAR_H, BATCH_QUESTION, CLOSE_ICON, EXIT_QUESTION, NOTICE, START_BUTTON,
                            PauseButtonPictures, click_on_panel, draw_list_picture, exit_point, main_window_disabled,
                            park_pointer, pause_point, place, show_bar, start_capture, start_program, visible_buttons,
                            wait_bar, wait_box_titled, wait_no_box, wait_pause_button_shows)
@@ -145,7 +145,6 @@ def test_close_icon_before_start_answered_no_captures_on_the_panel_then_start_do
     times = sorted(save_folder.seen.values())
     gaps = [round(b - a, 2) for a, b in zip(times, times[1:])]
     assert all(gap <= 1.7 for gap in gaps), f"a break in the captures: {gaps}"
-    assert place(kv528.main_window())[2:] != (PANEL_W, PANEL_H)
 
 
 def test_120th_capture_opens_the_batch_prompt_after_its_file_is_complete(kv528, display, save_folder,

@@ -8,7 +8,6 @@ by the transparent-point rule (a pure-white list pixel keeps what was there).
 
 import time
 
-
 from . import pictures
 from .waiting import poll
 
