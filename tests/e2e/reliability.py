@@ -1,6 +1,6 @@
-"""What the reliability tests (faults, the long run) share: driving the panel
-like a user, mounts that make a folder full or read-only, and checks that a
-capture file is whole."""
+"""What the reliability tests (faults, the long run) share beyond
+harness.drive: mounts that make a folder full or read-only, damaged PNG
+files made on the spot, and the check that a capture file is whole."""
 
 import contextlib
 import os
@@ -10,57 +10,6 @@ import zlib
 
 import pytest
 from PIL import Image
-
-from harness.waiting import poll
-
-PANEL_W, PANEL_H = 400, 141
-BAR_W, BAR_H = 88, 19
-START_BUTTON = (298, 58, 83, 21)   # left, top, width, height within the panel
-CLOSE_ICON = (359, 5, 15, 13)
-CHOOSE_BUTTON = (322, 106, 59, 18)
-FAILURE_TEXT = "请检查png文件是否存在？及保存路径是否正确？"
-EXIT_QUESTION = "是否退出拷屏系统？"
-BATCH_QUESTION = "您又截了120幅图了,是否继续截图?"
-
-
-def place(window):
-    left, top, right, bottom = window["rect"]
-    return left, top, right - left, bottom - top
-
-
-def click_on_panel(display, panel, control):
-    left, top, _, _ = panel["rect"]
-    x, y, w, h = control
-    display.click(left + x + w // 2, top + y + h // 2)
-    # Away from the bar's visible row, so a docked bar stays hidden.
-    display.pointer_to(2, display.height - 2)
-
-
-def start_capture(kv528, display):
-    """Starts the program, presses the start button and waits for the docked bar."""
-    kv528.start()
-    panel = kv528.wait_main_window()
-    click_on_panel(display, panel, START_BUTTON)
-    bar = (display.width - BAR_W, 1 - BAR_H, BAR_W, BAR_H)
-    kv528.wait_main_window(where=lambda w: place(w) == bar, timeout=10)
-    return panel
-
-
-def wait_box_titled(kv528, title, timeout=15):
-    """The program's open dialog with this caption, read by the helper."""
-    def probe():
-        for window in kv528.boxes():
-            if window["title"] == title:
-                box = kv528.wintool.box(window["hwnd"])
-                if box and box["buttons"]:
-                    return box
-        kv528._check_alive()
-        return None
-    return poll(probe, timeout, 0.1, f"box titled {title!r}")
-
-
-def visible_buttons(box):
-    return [b["text"].replace("&", "") for b in box["buttons"] if b["visible"]]
 
 
 def decodes(path):

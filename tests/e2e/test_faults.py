@@ -1,7 +1,8 @@
 """Faults from outside while the program runs: a full disk, a save folder
-that goes away or cannot be written, a program folder that cannot be
-written, a missing PHook.dll and a damaged cached watermark. Each must end
-the way the program promises, and nothing already written may be lost."""
+that goes away or cannot be written, a missing PHook.dll and a damaged
+cached watermark. Each must end the way the program promises, and nothing
+already written may be lost. (A program folder that cannot be written at
+the choose button is in test_folder_choice.py.)"""
 
 import os
 import shutil
@@ -12,10 +13,11 @@ from PIL import Image
 
 from harness import pictures
 from harness.captures import NAME, epoch_of
+from harness.drive import START_BUTTON, click_on_panel, start_capture, visible_buttons, wait_box_titled
 from harness.waiting import poll, stays
-from reliability import (CHOOSE_BUTTON, CLOSE_ICON, EXIT_QUESTION, FAILURE_TEXT, START_BUTTON, click_on_panel,
-                         decodes, png_file, read_only, resize_disk, small_disk, start_capture, visible_buttons, wait_box_titled)
+from reliability import decodes, png_file, read_only, resize_disk, small_disk
 
+FAILURE_TEXT = "请检查png文件是否存在？及保存路径是否正确？"
 WATERMARK_W, WATERMARK_H = 635, 160
 BITMAP_FILE_BYTES = 54 + 1024 * 768 * 4
 
@@ -99,41 +101,6 @@ def test_read_only_save_folder_fails_the_first_cycle(kv528, display, prefix):
         kv528.click_box_button(box, "OK")
         assert kv528.wait_exit(timeout=10) == 0
         assert os.listdir(folder) == []
-
-
-def test_read_only_program_folder_at_choose_keeps_capturing_into_the_previous_folder(kv528, display, prefix,
-                                                                                     wintool, save_folder):
-    kv528.install()
-    with read_only(kv528.unix_folder):
-        kv528.start()
-        panel = kv528.wait_main_window()
-        # Capture running while the panel shows: the exit question answered No.
-        click_on_panel(display, panel, CLOSE_ICON)
-        question = wait_box_titled(kv528, "提示")
-        assert question["texts"] == [EXIT_QUESTION]
-        kv528.click_box_button(question, "No")
-        poll(lambda: save_folder.completed(), 10, 0.1, "a capture while the panel shows")
-
-        click_on_panel(display, panel, CHOOSE_BUTTON)
-        wait_box_titled(kv528, "Open")
-        display.run("xdotool", "type", "--delay", "30", "C:\\shots")
-        display.key("Return")
-        box = wait_box_titled(kv528, "kv528", timeout=10)
-        assert box["texts"] == ["Unable to write to C:\\kv528\\Config.ini."]
-        assert visible_buttons(box) == ["OK"]
-        assert box["icon"] == "error"
-        kv528.click_box_button(box, "OK")
-
-        count = len(save_folder.completed())
-        poll(lambda: len(save_folder.completed()) >= count + 2, 10, 0.1, "captures after the failed choice")
-        assert kv528.running() and not kv528.boxes()
-        # The box shows the new choice, but the captures stay where they were.
-        edits = [c for c in wintool.children(panel["hwnd"]) if c["class"].lower() == "edit"]
-        assert edits[0]["text"] == "C:\\shots\\"
-        assert not os.path.exists(prefix.unix_path("C:\\shots"))
-        assert not os.path.exists(os.path.join(kv528.unix_folder, "Config.ini"))
-        assert all(decodes(save_folder.path(n)) for n in save_folder.completed())
-        kv528.stop()
 
 
 def test_missing_phook_dll_stops_the_start_and_nothing_is_written(kv528, prefix):
