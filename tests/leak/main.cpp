@@ -60,13 +60,16 @@ int runCycles(int total, int warmup, int every) {
     platform->setApplicationTitle(kv528::kApplicationTitle);
     kv528::ProgramState state;
     kv528::TfrmMain frmMain(*platform, state);
+    // Also answers a notice of the creation sequence (no watermark file),
+    // which must not stop the run; only boxes after it count as failures.
+    const leakcheck::BoxAnswerer answerer;
     // The program's own start: creation sequence, the panel, the start button.
     frmMain.create();
     frmMain.show();
     pumpMessages();
+    const int boxesAtStart = answerer.answeredOk();
     frmMain.btnScreenClick();
 
-    const leakcheck::BoxAnswerer answerer;
     const ULONGLONG started_ms = ::GetTickCount64();
     emit(sample("start", state.CaptureCount, started_ms));
     int nextSample = warmup;
@@ -88,7 +91,7 @@ int runCycles(int total, int warmup, int every) {
     emit(sample("end", state.CaptureCount, started_ms));
     emit("{\"phase\":\"result\",\"captures\":" + std::to_string(state.CaptureCount) +
          ",\"batch_prompts_answered\":" + std::to_string(answerer.answeredYes()) +
-         ",\"failure_boxes\":" + std::to_string(answerer.answeredOk()) +
+         ",\"failure_boxes\":" + std::to_string(answerer.answeredOk() - boxesAtStart) +
          ",\"failed\":" + (failed ? "true" : "false") + "}");
     return failed ? 3 : 0;
 }
