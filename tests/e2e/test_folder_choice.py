@@ -2,17 +2,14 @@
 the path box, the bytes of Config.ini beside the program, the folder made,
 and where the captures land before, during and after the choice."""
 
-import contextlib
 import os
-import subprocess
 import time
-
-import pytest
 
 from harness.captures import FolderWatcher
 from harness.drive import (CHOOSE_BUTTON, CLOSE_ICON, NOTICE, OpenDialog, click_on_panel, park_pointer,
                            path_box_text, start_program, visible_buttons, wait_box_titled)
 from harness.waiting import poll, stays
+from reliability import read_only
 
 SETTINGS = "Config.ini"
 
@@ -42,18 +39,6 @@ def open_the_dialog(kv528, display, panel):
 def captures_after(watcher, since):
     return [n for n, t in watcher.seen.items() if t > since]
 
-
-@contextlib.contextmanager
-def read_only(folder):
-    """The folder bound onto itself without write access (root writes through chmod)."""
-    result = subprocess.run(["mount", "--bind", "-o", "ro", folder, folder],
-                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-    if result.returncode != 0:
-        pytest.skip(f"cannot mount here (needs root): {result.stdout.decode(errors='replace').strip()}")
-    try:
-        yield folder
-    finally:
-        subprocess.run(["umount", "-l", folder], check=False)
 
 
 def test_typed_new_folder_is_shown_written_made_and_used_from_the_next_capture(kv528, display, prefix,
