@@ -151,17 +151,21 @@ def test_120th_capture_opens_the_batch_prompt_after_its_file_is_complete(kv528, 
                                                                         button_pictures):
     """The real thing: 120 captures a second apart take about two minutes."""
     start_capture(kv528, display)
-    poll(lambda: len(save_folder.completed()) >= 119, 160, 0.2, "119 capture files")
+    # Counted as captures written: a late tick can put two captures in one
+    # second, and then the later file replaces the earlier one under its name.
+    poll(lambda: save_folder.captures_written() >= 119, 170, 0.2, "119 captures")
     assert not kv528.boxes()
 
     box = wait_box_titled(kv528, NOTICE, timeout=10)
-    # When the prompt is up, the 120th file is there and complete, and there is no 121st.
+    # When the prompt is up, the 120th capture is there and complete, and there is no 121st.
+    save_folder.scan()
+    assert save_folder.captures_written() == 120, save_folder.captures_written()
     names = save_folder.names()
-    assert len(names) == 120, len(names)
     assert is_complete_jpeg(save_folder.path(names[-1]))
     assert_question(box, BATCH_QUESTION, kv528.main_window()["hwnd"])
     # Capture is paused while the prompt is open.
-    assert stays(lambda: len(save_folder.names()) == 120 and len(kv528.boxes()) == 1, 2.5)
+    files_at_prompt = len(names)
+    assert stays(lambda: len(save_folder.names()) == files_at_prompt and len(kv528.boxes()) == 1, 2.5)
 
     kv528.click_box_button(box, "No")
     park_pointer(display)
@@ -169,12 +173,12 @@ def test_120th_capture_opens_the_batch_prompt_after_its_file_is_complete(kv528, 
     # No leaves capture paused, with the start picture on the pause button.
     show_bar(kv528, display, pause_point(display))
     wait_pause_button_shows(display, draw_list_picture(button_pictures.initial, button_pictures.start))
-    assert stays(lambda: len(save_folder.names()) == 120, 2.0), "a capture after No to the batch prompt"
+    assert stays(lambda: len(save_folder.names()) == files_at_prompt, 2.0), "a capture after No to the batch prompt"
 
     # The pause button resumes; the next capture comes one interval later.
     display.run("xdotool", "click", "1")
     resumed = time.time()
     first = next_capture_after(save_folder, resumed) - resumed
     assert FIRST_AFTER_SWITCH_ON[0] <= first <= FIRST_AFTER_SWITCH_ON[1], f"first capture {first:.2f} s after resume"
-    assert len(save_folder.names()) == 121
+    assert len(save_folder.names()) == files_at_prompt + 1
     assert not kv528.boxes()

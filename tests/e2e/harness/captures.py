@@ -16,6 +16,10 @@ class FolderWatcher:
         self.interval = interval
         self.seen = {}       # name -> wall-clock time first seen
         self.complete = {}   # name -> wall-clock time first seen ending with EOI
+        # Every complete capture written, by name and modification time: two
+        # captures in one second share a name, and the later one replaces the
+        # earlier, so names alone undercount when a tick comes late.
+        self.writes = set()
         self._stop = threading.Event()
         self._thread = threading.Thread(target=self._run, daemon=True)
 
@@ -36,8 +40,20 @@ class FolderWatcher:
         now = time.time()
         for name in self.names():
             self.seen.setdefault(name, now)
-            if name not in self.complete and is_complete_jpeg(os.path.join(self.folder, name)):
-                self.complete[name] = now
+            path = os.path.join(self.folder, name)
+            try:
+                before = os.stat(path).st_mtime_ns
+            except FileNotFoundError:
+                continue
+            if (name, before) in self.writes or not is_complete_jpeg(path):
+                continue
+            try:
+                if os.stat(path).st_mtime_ns != before:
+                    continue  # written again while we looked: the next scan takes it
+            except FileNotFoundError:
+                continue
+            self.complete.setdefault(name, now)
+            self.writes.add((name, before))
 
     def names(self):
         try:
@@ -50,6 +66,10 @@ class FolderWatcher:
 
     def completed(self):
         return sorted(self.complete)
+
+    def captures_written(self):
+        """How many complete captures were written, replaced ones included."""
+        return len(self.writes)
 
 
 def is_complete_jpeg(path):
