@@ -9,6 +9,10 @@ WS_CAPTION, WS_BORDER, WS_THICKFRAME, WS_POPUP, WS_SYSMENU = 0x00C00000, 0x00800
 ES_READONLY = 0x0800
 
 
+# Commands that only read: safe to run again.
+QUERIES = {"windows", "children", "box", "version", "gdicount", "screen", "folder"}
+
+
 class WinTool:
     def __init__(self, prefix, exe_path):
         self.prefix = prefix
@@ -16,6 +20,10 @@ class WinTool:
 
     def _run(self, *args, check=True):
         result = self.prefix.wine(self.exe, *[str(a) for a in args], check=False)
+        # On a loaded machine wine now and then fails to start a program at
+        # all (exit 1, nothing printed); a query is simply asked again.
+        if result.returncode == 1 and not result.stdout and not result.stderr and args[0] in QUERIES:
+            result = self.prefix.wine(self.exe, *[str(a) for a in args], check=False)
         if check and result.returncode != 0:
             raise RuntimeError(f"wintool {' '.join(map(str, args))} failed with {result.returncode}: "
                                f"{result.stderr.decode(errors='replace')}")
