@@ -8,12 +8,11 @@ KV528_LONG_CAPTURES sets the number of captures (default 600).
 """
 
 import os
-import threading
 import time
 
 import pytest
 
-from harness.captures import NAME, epoch_of, is_complete_jpeg
+from harness.captures import NAME, FolderWatcher, epoch_of
 from harness.waiting import poll, stays
 from harness.drive import BATCH_QUESTION, start_capture, visible_buttons
 from reliability import decodes
@@ -26,57 +25,6 @@ MEMORY_SLACK_KB = 2048
 
 pytestmark = pytest.mark.skipif(os.environ.get("KV528_LONG") != "1",
                                 reason="ten minutes long: set KV528_LONG=1 to run it")
-
-
-class CaptureCounter:
-    """Counts captures as a person would from the folder: each new complete
-    file, and each complete file rewritten later (two captures in one second
-    share a name, and the later one replaces the earlier)."""
-
-    def __init__(self, folder):
-        self.folder = folder
-        self.events = []     # (name, time seen complete)
-        self._stamp = {}     # name -> mtime_ns when last seen complete
-        self._lock = threading.Lock()
-        self._stop = threading.Event()
-        self._thread = threading.Thread(target=self._run, daemon=True)
-
-    def start(self):
-        self._thread.start()
-        return self
-
-    def stop(self):
-        self._stop.set()
-        self._thread.join(timeout=5)
-
-    def count(self):
-        with self._lock:
-            return len(self.events)
-
-    def _run(self):
-        while not self._stop.is_set():
-            self.scan()
-            time.sleep(0.02)
-
-    def scan(self):
-        try:
-            names = [n for n in os.listdir(self.folder) if NAME.match(n)]
-        except FileNotFoundError:
-            return
-        for name in names:
-            path = os.path.join(self.folder, name)
-            try:
-                mtime = os.stat(path).st_mtime_ns
-                if self._stamp.get(name) == mtime or not is_complete_jpeg(path):
-                    continue
-                # Unchanged while it was read: not caught between two writes.
-                if os.stat(path).st_mtime_ns != mtime:
-                    continue
-            except FileNotFoundError:
-                continue
-            with self._lock:
-                self._stamp[name] = mtime
-                self.events.append((name, time.time()))
 
 
 def unix_process(prefix, exe):
@@ -107,7 +55,7 @@ def memory_kb(pid):
 
 def test_ten_minutes_of_captures_with_every_batch_prompt(kv528, display, prefix, wintool):
     folder = os.path.join(prefix.desktop, "kv528")
-    counter = CaptureCounter(folder).start()
+    counter = FolderWatcher(folder).start()
     try:
         start_capture(kv528, display)
         started = time.time()
@@ -118,7 +66,7 @@ def test_ten_minutes_of_captures_with_every_batch_prompt(kv528, display, prefix,
         prompts = []        # captures counted when each batch prompt opened
         next_sample = 0.0
         # Until the last capture is written and, when it is a 120th, its prompt answered.
-        while counter.count() < CAPTURES or len(prompts) < CAPTURES // BATCH:
+        while counter.captures_written() < CAPTURES or len(prompts) < CAPTURES // BATCH:
             assert kv528.running(), "kv528.exe ended during the run"
             now = time.time() - started
             if now >= next_sample:
@@ -129,9 +77,9 @@ def test_ten_minutes_of_captures_with_every_batch_prompt(kv528, display, prefix,
                 box = kv528.wintool.box(boxes[0]["hwnd"])
                 assert box["title"] == "提示" and box["texts"] == [BATCH_QUESTION], box
                 assert visible_buttons(box) == ["Yes", "No"]
-                prompts.append(counter.count())
+                prompts.append(counter.captures_written())
                 # Capture is paused while the prompt is open.
-                assert stays(lambda: counter.count() == prompts[-1], 1.5)
+                assert stays(lambda: counter.captures_written() == prompts[-1], 1.5)
                 if len(prompts) == 1:
                     gdi.append((time.time() - started, wintool.gdi_count(windows_pid)["total"]))
                 kv528.click_box_button(box, "Yes")
@@ -148,9 +96,9 @@ def test_ten_minutes_of_captures_with_every_batch_prompt(kv528, display, prefix,
     counter.scan()
 
     names = sorted(n for n in os.listdir(folder) if NAME.match(n))
-    replaced = len(counter.events) - len(set(n for n, _ in counter.events))
+    replaced = len(counter.writes) - len(set(n for n, _ in counter.writes))
     steps = [epoch_of(b) - epoch_of(a) for a, b in zip(names, names[1:])]
-    report = (f"\n[long run] {len(counter.events)} captures in {elapsed:.0f} s, {len(names)} files, "
+    report = (f"\n[long run] {len(counter.writes)} captures in {elapsed:.0f} s, {len(names)} files, "
               f"{replaced} replaced in the same second, prompts at {prompts}\n"
               f"[long run] memory (s, VmRSS kB, RssAnon kB): "
               f"{[(round(t), m['VmRSS'], m['RssAnon']) for t, m in samples]}\n"
@@ -159,10 +107,10 @@ def test_ten_minutes_of_captures_with_every_batch_prompt(kv528, display, prefix,
 
     # CaptureCount, as seen from outside: the prompt opened at exactly every 120th capture.
     assert prompts == [BATCH * k for k in range(1, CAPTURES // BATCH + 1)], prompts
-    assert len(names) + replaced == len(counter.events)
+    assert len(names) + replaced == len(counter.writes)
     # Names one second apart; a step of two only where a second held two
     # captures, and a longer one only across a batch prompt.
-    order = [n for n, _ in counter.events]
+    order = [n for n, _ in counter.writes]
     across_prompts = {(order[k - 1], order[k]) for k in prompts if k < len(order)}
     odd = [(a, b, s) for a, b, s in zip(names, names[1:], steps) if s != 1 and (a, b) not in across_prompts]
     assert all(s == 2 for _, _, s in odd) and len(odd) <= replaced, odd

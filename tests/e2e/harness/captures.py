@@ -16,10 +16,12 @@ class FolderWatcher:
         self.interval = interval
         self.seen = {}       # name -> wall-clock time first seen
         self.complete = {}   # name -> wall-clock time first seen ending with EOI
-        # Every complete capture written, by name and modification time: two
+        # Every complete capture written, in order, as (name, time seen): two
         # captures in one second share a name, and the later one replaces the
         # earlier, so names alone undercount when a tick comes late.
-        self.writes = set()
+        self.writes = []
+        self._written = {}   # name -> mtime_ns of its last counted write
+        self._lock = threading.Lock()
         self._stop = threading.Event()
         self._thread = threading.Thread(target=self._run, daemon=True)
 
@@ -45,15 +47,19 @@ class FolderWatcher:
                 before = os.stat(path).st_mtime_ns
             except FileNotFoundError:
                 continue
-            if (name, before) in self.writes or not is_complete_jpeg(path):
+            if self._written.get(name) == before or not is_complete_jpeg(path):
                 continue
             try:
                 if os.stat(path).st_mtime_ns != before:
                     continue  # written again while we looked: the next scan takes it
             except FileNotFoundError:
                 continue
-            self.complete.setdefault(name, now)
-            self.writes.add((name, before))
+            with self._lock:  # the watcher thread and a caller may scan at once
+                if self._written.get(name) == before:
+                    continue
+                self._written[name] = before
+                self.complete.setdefault(name, now)
+                self.writes.append((name, now))
 
     def names(self):
         try:
