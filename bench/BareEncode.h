@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "imaging/Bitmap.h"
+#include "base/Bitmap.h"
 
 namespace kv528::bench {
 

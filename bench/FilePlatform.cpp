@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/Failure.h"
+#include "base/Failure.h"
 
 namespace kv528::bench {
 namespace {
@@ -53,12 +53,12 @@ private:
 
 }  // namespace
 
-class ReusedScreenBitmap final : public ScreenBitmap {
+class ReusedScreenImage final : public ScreenImage {
 public:
-    ReusedScreenBitmap(FilePlatform& platform, int width, int height) : platform_(platform) {
+    ReusedScreenImage(FilePlatform& platform, ScreenSize size) : platform_(platform) {
         auto& spare = platform_.spare_;
         const auto fits = std::find_if(spare.begin(), spare.end(), [&](const auto& bitmap) {
-            return bitmap->width() == width && bitmap->height() == height;
+            return bitmap->width() == size.width && bitmap->height() == size.height;
         });
         if (fits != spare.end()) {
             pixels_ = std::move(*fits);
@@ -66,14 +66,21 @@ public:
         } else {
             pixels_ = std::make_unique<Bitmap>();
         }
-        pixels_->reset(width, height, kWhite);
+        pixels_->reset(size.width, size.height, kWhite);
+        copyScreen();
     }
-    ~ReusedScreenBitmap() override { platform_.spare_.push_back(std::move(pixels_)); }
+    ~ReusedScreenImage() override { platform_.spare_.push_back(std::move(pixels_)); }
+    ReusedScreenImage(const ReusedScreenImage&) = delete;
+    ReusedScreenImage& operator=(const ReusedScreenImage&) = delete;
 
-    void copyFrom(ScreenDC&, int width, int height) override {
+    BitmapView pixels() override { return pixels_->view(); }
+    int bitsPerPixel() const override { return 32; }
+
+private:
+    void copyScreen() {
         const Bitmap& screen = platform_.screen;
-        const int w = std::min({width, pixels_->width(), screen.width()});
-        const int h = std::min({height, pixels_->height(), screen.height()});
+        const int w = std::min(pixels_->width(), screen.width());
+        const int h = std::min(pixels_->height(), screen.height());
         if (w <= 0) {
             return;
         }
@@ -83,10 +90,7 @@ public:
             std::memcpy(to.row(y), from.row(y), static_cast<std::size_t>(w) * sizeof(Pixel));
         }
     }
-    BitmapView pixels() override { return pixels_->view(); }
-    int bitsPerPixel() const override { return 32; }
 
-private:
     FilePlatform& platform_;
     std::unique_ptr<Bitmap> pixels_;
 };
@@ -97,8 +101,8 @@ std::string FilePlatform::onDisk(const std::string& path) {
     return unix;
 }
 
-std::unique_ptr<ScreenBitmap> FilePlatform::createScreenBitmap(int width, int height) {
-    return std::make_unique<ReusedScreenBitmap>(*this, width, height);
+std::unique_ptr<ScreenImage> FilePlatform::captureScreen(ScreenSize size) {
+    return std::make_unique<ReusedScreenImage>(*this, size);
 }
 
 bool FilePlatform::directoryExists(const std::string& path) {

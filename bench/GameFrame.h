@@ -4,7 +4,7 @@
 // text-like glyphs and a noisy minimap. Flat colours would flatter the
 // encoder; this keeps every part of it busy, as a real game screen does.
 
-#include "imaging/Bitmap.h"
+#include "base/Bitmap.h"
 
 namespace kv528::bench {
 

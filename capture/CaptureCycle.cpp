@@ -13,18 +13,6 @@ namespace {
 constexpr char kCaptureFailed[] = "请检查png文件是否存在？及保存路径是否正确？";
 constexpr std::int32_t kBatchSize = 120;
 
-// The cycle's temporary platform objects, released in a fixed order on
-// every path.
-struct CycleObjects {
-    std::unique_ptr<ScreenDC> screen;
-    std::unique_ptr<ScreenBitmap> screenBitmap;
-
-    void release() {
-        screenBitmap.reset();
-        screen.reset();
-    }
-    ~CycleObjects() { release(); }
-};
 }  // namespace
 
 // One capture: any failure releases the cycle's objects, switches capture
@@ -52,11 +40,9 @@ void TfrmMain::timerScreenTimer() {
 }
 
 void TfrmMain::runCaptureSteps(CycleBuffers& buffers) {
-    CycleObjects objects;
-
     std::string saveDir = platform_.wideToAnsi(state_.SaveDir);
     if (!platform_.directoryExists(saveDir)) {
-        platform_.createFolder(state_.SaveDir);
+        platform_.CrFloder2006(state_.SaveDir);
         saveDir = platform_.wideToAnsi(state_.SaveDir);
     }
 
@@ -64,12 +50,10 @@ void TfrmMain::runCaptureSteps(CycleBuffers& buffers) {
     const LocalTime time = platform_.localTime();
 
     const ScreenSize screen = platform_.screenSize();
-    objects.screen = platform_.obtainScreenDC();
-    objects.screenBitmap = platform_.createScreenBitmap(screen.width, screen.height);
-    objects.screenBitmap->copyFrom(*objects.screen, screen.width, screen.height);
+    const std::unique_ptr<ScreenImage> screenImage = platform_.captureScreen(screen);
 
     const std::string path = joinPath(platform_, saveDir, captureFileName(date, time));
-    writeBmpFile(objects.screenBitmap->pixels(), objects.screenBitmap->bitsPerPixel(),
+    writeBmpFile(screenImage->pixels(), screenImage->bitsPerPixel(),
                  buffers.bitmapFile);
     platform_.createFile(path)->write(buffers.bitmapFile);
 

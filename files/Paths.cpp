@@ -1,22 +1,13 @@
 #include "files/Paths.h"
 
+#include "base/AnsiPath.h"
 #include "platform/Platform.h"
 
 namespace kv528 {
 
 namespace {
-// Index of the last separator byte that starts a character, or npos.
 std::size_t lastSeparator(Platform& platform, const std::string& path) {
-    std::size_t last = std::string::npos;
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(path[i]);
-        if (platform.isLeadByte(byte) && i + 1 < path.size()) {
-            ++i;  // skip the trail byte, whatever its value
-        } else if (byte == '\\') {
-            last = i;
-        }
-    }
-    return last;
+    return kv528::lastSeparator(path, [&](unsigned char byte) { return platform.isLeadByte(byte); });
 }
 }  // namespace
 

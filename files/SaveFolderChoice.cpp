@@ -22,7 +22,7 @@ void TfrmMain::SaveSettings() {
     settings.writeString("setting", "FileSavePath", editSavePath.text());
     state_.SaveDir = platform_.ansiToWide(editSavePath.text());
     if (!platform_.directoryExists(platform_.wideToAnsi(state_.SaveDir))) {
-        platform_.createFolder(state_.SaveDir);
+        platform_.CrFloder2006(state_.SaveDir);
     }
 }
 

@@ -20,9 +20,9 @@ void provideWatermark(Platform& platform, const std::string& systemFolder,
     // tells whether it worked).
     if (!platform.fileExists(cachePath)) {
         if (platform.fileExists(firstSource)) {
-            platform.copyFile(firstSource, cachePath);
+            platform.FileCopy(firstSource, cachePath);
         } else if (platform.fileExists(watermarkSourcePath)) {
-            platform.copyFile(watermarkSourcePath, cachePath);
+            platform.FileCopy(watermarkSourcePath, cachePath);
         } else {
             platform.messageBox(BoxOwner::MainWindow, "kv528.dll文件不存在!", "提示",
                                 BoxButtons::Ok, BoxIcon::Information);

@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "platform/Failure.h"
+#include "base/Failure.h"
 
 namespace kv528 {
 namespace {

@@ -5,7 +5,7 @@
 #include "imaging/JpegError.h"  // before jerror.h: it brings in jpeglib.h
 #include <jerror.h>
 
-#include "platform/Failure.h"
+#include "base/Failure.h"
 
 namespace kv528 {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "imaging/Bitmap.h"
+#include "base/Bitmap.h"
 
 namespace kv528 {
 

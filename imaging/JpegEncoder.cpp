@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "imaging/JpegError.h"
-#include "platform/Failure.h"
+#include "base/Failure.h"
 
 namespace kv528 {
 namespace {

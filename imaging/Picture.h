@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "imaging/Bitmap.h"
+#include "base/Bitmap.h"
 
 namespace kv528 {
 

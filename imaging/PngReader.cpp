@@ -11,7 +11,7 @@
 #include <string>
 
 #include "imaging/PngSamples.h"
-#include "platform/Failure.h"
+#include "base/Failure.h"
 
 namespace kv528 {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/Failure.h"
+#include "base/Failure.h"
 
 namespace kv528 {
 
@@ -75,11 +75,11 @@ void Form::realign() {
             control->height = clientHeight_;
         }
     }
-    platform_.invalidate(0, 0, clientWidth_, clientHeight_, false);
+    platform_.invalidate(0, 0, clientWidth_, clientHeight_, Repaint::Later);
 }
 
 void Form::repaintNow(const Control& control) {
-    platform_.invalidate(control.left, control.top, control.width, control.height, true);
+    platform_.invalidate(control.left, control.top, control.width, control.height, Repaint::Now);
 }
 
 void Form::dispatch(const std::function<void()>& handler) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "imaging/Bitmap.h"
+#include "base/Bitmap.h"
 #include "platform/Platform.h"
 #include "ui/Control.h"
 

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "imaging/Bitmap.h"
+#include "base/Bitmap.h"
 
 namespace kv528 {
 

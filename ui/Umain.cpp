@@ -107,7 +107,7 @@ void TfrmMain::FormCreate() {
     const std::string desktop = platform_.desktopFolder();
     state_.SaveDir = platform_.ansiToWide(desktop + "\\kv528");
     if (!platform_.directoryExists(platform_.wideToAnsi(state_.SaveDir))) {
-        platform_.createFolder(state_.SaveDir);
+        platform_.CrFloder2006(state_.SaveDir);
     }
     editSavePath.setText(platform_.wideToAnsi(state_.SaveDir));
 

@@ -108,6 +108,7 @@ public:
     const Bitmap& paint() override { return form_.paint(); }
     void closeRequested() override { terminate(); }
     void sessionEnding() override;
+    void unexpectedFailure(const std::string& message) override { showFailure(message); }
 
 private:
     void describeControls();

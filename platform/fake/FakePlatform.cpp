@@ -3,48 +3,41 @@
 #include <algorithm>
 #include <chrono>
 
-#include "platform/Failure.h"
+#include "base/AnsiPath.h"
+#include "base/Failure.h"
 
 namespace kv528 {
 
 namespace {
 
-class FakeScreenDC final : public ScreenDC {
+// One capture: the screen's device context and a white bitmap, the
+// screen copied in; both released in the program's order, bitmap first.
+class FakeScreenImage final : public ScreenImage {
 public:
-    explicit FakeScreenDC(FakePlatform& platform) : platform_(platform) {
+    FakeScreenImage(FakePlatform& platform, ScreenSize size)
+        : platform_(platform), pixels_(size.width, size.height, kWhite) {
         ++platform_.liveScreenDCs;
         platform_.log.push_back("GetDC");
-    }
-    ~FakeScreenDC() override {
-        --platform_.liveScreenDCs;
-        platform_.log.push_back("ReleaseDC");
-    }
-
-private:
-    FakePlatform& platform_;
-};
-
-class FakeScreenBitmap final : public ScreenBitmap {
-public:
-    FakeScreenBitmap(FakePlatform& platform, int width, int height)
-        : platform_(platform), pixels_(width, height, kWhite) {
         ++platform_.liveScreenBitmaps;
         platform_.log.push_back("CreateBitmap");
-    }
-    ~FakeScreenBitmap() override {
-        --platform_.liveScreenBitmaps;
-        platform_.log.push_back("DeleteBitmap");
-    }
-    void copyFrom(ScreenDC&, int width, int height) override {
         platform_.log.push_back("BitBlt");
-        const int w = std::min({width, pixels_.width(), platform_.screen.width()});
-        const int h = std::min({height, pixels_.height(), platform_.screen.height()});
+        const int w = std::min(pixels_.width(), platform_.screen.width());
+        const int h = std::min(pixels_.height(), platform_.screen.height());
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) {
                 pixels_.at(x, y) = platform_.screen.at(x, y);
             }
         }
     }
+    ~FakeScreenImage() override {
+        --platform_.liveScreenBitmaps;
+        platform_.log.push_back("DeleteBitmap");
+        --platform_.liveScreenDCs;
+        platform_.log.push_back("ReleaseDC");
+    }
+    FakeScreenImage(const FakeScreenImage&) = delete;
+    FakeScreenImage& operator=(const FakeScreenImage&) = delete;
+
     BitmapView pixels() override { return pixels_.view(); }
     int bitsPerPixel() const override { return platform_.screenBitsPerPixel; }
 
@@ -236,8 +229,8 @@ void FakePlatform::setClientSize(int width, int height) {
     clientHeight = height;
 }
 
-void FakePlatform::invalidate(int, int, int, int, bool now) {
-    if (now && events != nullptr) {
+void FakePlatform::invalidate(int, int, int, int, Repaint when) {
+    if (when == Repaint::Now && events != nullptr) {
         ++immediateRepaints;
         lastFrame = events->paint();
     }
@@ -299,12 +292,8 @@ ScreenSize FakePlatform::screenSize() {
     return ScreenSize{screen.width(), screen.height()};
 }
 
-std::unique_ptr<ScreenDC> FakePlatform::obtainScreenDC() {
-    return std::make_unique<FakeScreenDC>(*this);
-}
-
-std::unique_ptr<ScreenBitmap> FakePlatform::createScreenBitmap(int width, int height) {
-    return std::make_unique<FakeScreenBitmap>(*this, width, height);
+std::unique_ptr<ScreenImage> FakePlatform::captureScreen(ScreenSize size) {
+    return std::make_unique<FakeScreenImage>(*this, size);
 }
 
 // --- folders and files ---
@@ -322,26 +311,12 @@ std::string FakePlatform::programPath() {
     return program;
 }
 
-// Separators of a path, skipping the trail bytes of double-byte characters.
-std::vector<std::size_t> FakePlatform::separators(const std::string& path) const {
-    std::vector<std::size_t> found;
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(path[i]);
-        if (leadBytes.count(byte) != 0 && i + 1 < path.size()) {
-            ++i;
-        } else if (byte == '\\') {
-            found.push_back(i);
-        }
-    }
-    return found;
+std::size_t FakePlatform::lastSeparatorOf(const std::string& path) const {
+    return lastSeparator(path, [this](unsigned char byte) { return leadBytes.count(byte) != 0; });
 }
 
 std::string FakePlatform::withoutTrailingSeparator(std::string path) const {
-    while (path.size() > 1) {
-        const std::vector<std::size_t> found = separators(path);
-        if (found.empty() || found.back() != path.size() - 1) {
-            break;
-        }
+    while (path.size() > 1 && lastSeparatorOf(path) == path.size() - 1) {
         path.pop_back();
     }
     return path;
@@ -349,8 +324,8 @@ std::string FakePlatform::withoutTrailingSeparator(std::string path) const {
 
 std::string FakePlatform::parentOf(const std::string& path) const {
     const std::string trimmed = withoutTrailingSeparator(path);
-    const std::vector<std::size_t> found = separators(trimmed);
-    return found.empty() ? std::string() : trimmed.substr(0, found.back());
+    const std::size_t last = lastSeparatorOf(trimmed);
+    return last == std::string::npos ? std::string() : trimmed.substr(0, last);
 }
 
 void FakePlatform::makeFolders(const std::string& path) {
@@ -413,7 +388,7 @@ void FakePlatform::writeProfileString(const std::string& file, const std::string
                                       const std::string& key, const std::string& value) {
     log.push_back("WritePrivateProfileString " + file);
     if (unwritableProfiles.count(file) != 0 || folders.count(parentOf(file)) == 0) {
-        throw Failure("Unable to write to " + ansiToUtf8(file));
+        throw Failure("Unable to write to " + file);
     }
     profiles[file][section][key] = value;
 }
@@ -425,13 +400,13 @@ void FakePlatform::flushProfile(const std::string& file) {
 
 // --- PHook.dll ---
 
-void FakePlatform::createFolder(std::u16string& saveDir) {
+void FakePlatform::CrFloder2006(std::u16string& saveDir) {
     const std::string path = wideToAnsi(saveDir);
     log.push_back("CrFloder2006 " + path);
     makeFolders(path);
 }
 
-void FakePlatform::copyFile(const std::string& source, const std::string& destination) {
+void FakePlatform::FileCopy(const std::string& source, const std::string& destination) {
     log.push_back("FileCopy " + source + " -> " + destination);
     if (copyFails || files.count(source) == 0 || files.count(destination) != 0 ||
         folders.count(parentOf(destination)) == 0) {
@@ -462,10 +437,6 @@ std::string FakePlatform::wideToAnsi(const std::u16string& wide) {
     for (const char16_t c : wide) {
         ansi.push_back(static_cast<char>(static_cast<unsigned char>(c)));
     }
-    return ansi;
-}
-
-std::string FakePlatform::ansiToUtf8(const std::string& ansi) {
     return ansi;
 }
 

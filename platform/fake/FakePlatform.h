@@ -108,7 +108,6 @@ public:
     void makeFolders(const std::string& path);
     std::string parentOf(const std::string& path) const;
     std::string withoutTrailingSeparator(std::string path) const;
-    std::vector<std::size_t> separators(const std::string& path) const;
 
     // --- Platform ---
     void initialiseCom() override;
@@ -121,7 +120,7 @@ public:
     void minimizeApplication() override;
     void moveWindow(int left, int top) override;
     void setClientSize(int width, int height) override;
-    void invalidate(int left, int top, int width, int height, bool now) override;
+    void invalidate(int left, int top, int width, int height, Repaint when) override;
     void setMouseCapture(bool captured) override;
     void createPathBox(int left, int top, int width, int height) override;
     void setPathBoxText(const std::string& ansi) override;
@@ -135,8 +134,7 @@ public:
     LocalDate localDate() override;
     LocalTime localTime() override;
     ScreenSize screenSize() override;
-    std::unique_ptr<ScreenDC> obtainScreenDC() override;
-    std::unique_ptr<ScreenBitmap> createScreenBitmap(int width, int height) override;
+    std::unique_ptr<ScreenImage> captureScreen(ScreenSize size) override;
     std::string desktopFolder() override;
     std::string systemFolder() override;
     std::string programPath() override;
@@ -147,11 +145,10 @@ public:
     void writeProfileString(const std::string& file, const std::string& section,
                             const std::string& key, const std::string& value) override;
     void flushProfile(const std::string& file) override;
-    void createFolder(std::u16string& saveDir) override;
-    void copyFile(const std::string& source, const std::string& destination) override;
+    void CrFloder2006(std::u16string& saveDir) override;
+    void FileCopy(const std::string& source, const std::string& destination) override;
     std::u16string ansiToWide(const std::string& ansi) override;
     std::string wideToAnsi(const std::u16string& wide) override;
-    std::string ansiToUtf8(const std::string& ansi) override;
     bool isLeadByte(unsigned char byte) override;
 
 private:
@@ -161,6 +158,7 @@ private:
     };
     friend class FakeOutputFile;
     void writeTo(const std::string& path, std::span<const std::uint8_t> bytes);
+    std::size_t lastSeparatorOf(const std::string& path) const;
     std::int64_t clockSeconds() const;
 
     std::int64_t now_ms_ = 0;

@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "platform/Failure.h"
+#include "base/Failure.h"
 
 namespace kv528::win32 {
 namespace {

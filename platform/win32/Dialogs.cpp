@@ -52,8 +52,8 @@ std::optional<std::string> showOpenFileDialog(HWND owner, const std::string& ini
     dialog.hwndOwner = owner;
     dialog.lpstrFile = fileName.data();
     dialog.nMaxFile = static_cast<DWORD>(fileName.size());
-    // Neither the file nor its folder need exist: the program keeps only
-    // the folder part of whatever name is confirmed.
+    // Neither the file nor its folder need exist: the whole confirmed name
+    // is taken as the folder to save into.
     dialog.Flags = OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_EXPLORER;
     if (!::GetOpenFileNameA(&dialog)) {
         return std::nullopt;

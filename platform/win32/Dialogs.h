@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/Platform.h"
+#include "platform/Boxes.h"
 #include "platform/win32/WinApi.h"
 
 namespace kv528::win32 {

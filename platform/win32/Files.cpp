@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/Failure.h"
+#include "base/Failure.h"
 #include "platform/win32/CodePage.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/SystemError.h"

@@ -1,6 +1,6 @@
 #include "platform/win32/FolderLibrary.h"
 
-#include "platform/Failure.h"
+#include "base/Failure.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/PHookImports.h"
 

@@ -1,6 +1,6 @@
 #include "platform/win32/MainWindow.h"
 
-#include "platform/Failure.h"
+#include "base/Failure.h"
 
 namespace kv528::win32 {
 namespace {
@@ -106,13 +106,13 @@ void MainWindow::setClientSize(int width, int height) {
     }
 }
 
-void MainWindow::invalidate(int left, int top, int width, int height, bool now) {
+void MainWindow::invalidate(int left, int top, int width, int height, Repaint when) {
     if (window_ == nullptr) {
         return;
     }
     const RECT area{left, top, left + width, top + height};
     ::InvalidateRect(window_, &area, FALSE);
-    if (now) {
+    if (when == Repaint::Now) {
         ::UpdateWindow(window_);
     }
 }
@@ -171,13 +171,16 @@ LRESULT CALLBACK MainWindow::windowProc(HWND window, UINT message, WPARAM wParam
         self->trackingLeave_ = false;
         return ::DefWindowProcW(window, message, wParam, lParam);
     }
-    // The logic catches its own failures; this only keeps an exception that
-    // slipped through from unwinding into the system's code.
+    // The logic reports its own failures; one that slips through must not
+    // unwind into the system's code, and is reported like any other.
     try {
         return self->handleMessage(window, message, wParam, lParam);
+    } catch (const std::exception& failure) {
+        self->reportUnexpected(failure.what());
     } catch (...) {
-        return 0;
+        self->reportUnexpected("Unexpected failure");
     }
+    return 0;
 }
 
 LRESULT MainWindow::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -236,6 +239,14 @@ LRESULT MainWindow::handleMessage(HWND window, UINT message, WPARAM wParam, LPAR
         break;
     }
     return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+void MainWindow::reportUnexpected(const char* message) noexcept {
+    try {
+        events_.unexpectedFailure(message);
+    } catch (...) {
+        // Reporting failed too; nothing more can be said from here.
+    }
 }
 
 void MainWindow::paint() {

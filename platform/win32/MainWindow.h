@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "platform/Platform.h"
+#include "platform/WindowHost.h"
 #include "platform/win32/PathBox.h"
 
 namespace kv528::win32 {
@@ -33,7 +33,7 @@ public:
     void setTitle(const std::wstring& title);
     void move(int left, int top);
     void setClientSize(int width, int height);
-    void invalidate(int left, int top, int width, int height, bool now);
+    void invalidate(int left, int top, int width, int height, Repaint when);
     void setMouseCapture(bool captured);
     void minimize();
 
@@ -48,6 +48,7 @@ private:
     // clears window_.
     LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+    void reportUnexpected(const char* message) noexcept;
     void paint();
     void mouseMove(LPARAM lParam);
     bool setCursor(WPARAM wParam, LPARAM lParam);

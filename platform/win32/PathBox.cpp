@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/Failure.h"
+#include "base/Failure.h"
 
 namespace kv528::win32 {
 namespace {

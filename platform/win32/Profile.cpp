@@ -2,7 +2,7 @@
 
 #include "platform/win32/WinApi.h"
 
-#include "platform/Failure.h"
+#include "base/Failure.h"
 #include "platform/win32/CodePage.h"
 
 namespace kv528::win32 {

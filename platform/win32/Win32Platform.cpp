@@ -105,9 +105,9 @@ void Win32Platform::setClientSize(int width, int height) {
     }
 }
 
-void Win32Platform::invalidate(int left, int top, int width, int height, bool now) {
+void Win32Platform::invalidate(int left, int top, int width, int height, Repaint when) {
     if (mainWindow_) {
-        mainWindow_->invalidate(left, top, width, height, now);
+        mainWindow_->invalidate(left, top, width, height, when);
     }
 }
 
@@ -183,12 +183,8 @@ ScreenSize Win32Platform::screenSize() {
     return {::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
 }
 
-std::unique_ptr<ScreenDC> Win32Platform::obtainScreenDC() { return std::make_unique<Win32ScreenDC>(); }
-
-std::unique_ptr<ScreenBitmap> Win32Platform::createScreenBitmap(int width, int height) {
-    const WindowDC screen(nullptr);
-    const int depth = screen ? ::GetDeviceCaps(screen.get(), BITSPIXEL) : 0;
-    return std::make_unique<Win32ScreenBitmap>(dibCache_, width, height, reportedBitsPerPixel(depth));
+std::unique_ptr<ScreenImage> Win32Platform::captureScreen(ScreenSize size) {
+    return std::make_unique<Win32ScreenImage>(dibCache_, size);
 }
 
 // --- folders and files ---
@@ -216,9 +212,9 @@ void Win32Platform::flushProfile(const std::string& file) { win32::flushProfile(
 
 // --- PHook.dll ---
 
-void Win32Platform::createFolder(std::u16string& saveDir) { win32::createFolder(saveDir); }
+void Win32Platform::CrFloder2006(std::u16string& saveDirVariable) { win32::createFolder(saveDirVariable); }
 
-void Win32Platform::copyFile(const std::string& source, const std::string& destination) {
+void Win32Platform::FileCopy(const std::string& source, const std::string& destination) {
     win32::copyFile(source, destination);
 }
 
@@ -226,7 +222,6 @@ void Win32Platform::copyFile(const std::string& source, const std::string& desti
 
 std::u16string Win32Platform::ansiToWide(const std::string& ansi) { return toU16(win32::ansiToWide(ansi)); }
 std::string Win32Platform::wideToAnsi(const std::u16string& wide) { return win32::wideToAnsi(fromU16(wide)); }
-std::string Win32Platform::ansiToUtf8(const std::string& ansi) { return win32::ansiToUtf8(ansi); }
 bool Win32Platform::isLeadByte(unsigned char byte) { return ::IsDBCSLeadByte(byte) != FALSE; }
 
 }  // namespace kv528::win32

@@ -29,7 +29,7 @@ public:
 
     void moveWindow(int left, int top) override;
     void setClientSize(int width, int height) override;
-    void invalidate(int left, int top, int width, int height, bool now) override;
+    void invalidate(int left, int top, int width, int height, Repaint when) override;
     void setMouseCapture(bool captured) override;
 
     void createPathBox(int left, int top, int width, int height) override;
@@ -49,8 +49,7 @@ public:
     LocalTime localTime() override;
 
     ScreenSize screenSize() override;
-    std::unique_ptr<ScreenDC> obtainScreenDC() override;
-    std::unique_ptr<ScreenBitmap> createScreenBitmap(int width, int height) override;
+    std::unique_ptr<ScreenImage> captureScreen(ScreenSize size) override;
 
     std::string desktopFolder() override;
     std::string systemFolder() override;
@@ -63,12 +62,11 @@ public:
                             const std::string& key, const std::string& value) override;
     void flushProfile(const std::string& file) override;
 
-    void createFolder(std::u16string& saveDir) override;
-    void copyFile(const std::string& source, const std::string& destination) override;
+    void CrFloder2006(std::u16string& saveDirVariable) override;
+    void FileCopy(const std::string& source, const std::string& destination) override;
 
     std::u16string ansiToWide(const std::string& ansi) override;
     std::string wideToAnsi(const std::u16string& wide) override;
-    std::string ansiToUtf8(const std::string& ansi) override;
     bool isLeadByte(unsigned char byte) override;
 
 private:

@@ -6,9 +6,9 @@
 #include <span>
 #include <vector>
 
-#include "imaging/Bitmap.h"
+#include "base/Bitmap.h"
 #include "imaging/BmpFile.h"
-#include "platform/Failure.h"
+#include "base/Failure.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     kv528::Bitmap pixels;

@@ -9,10 +9,10 @@
 #include <span>
 #include <vector>
 
-#include "imaging/Bitmap.h"
+#include "base/Bitmap.h"
 #include "imaging/PngPicture.h"
 #include "imaging/PngReader.h"
-#include "platform/Failure.h"
+#include "base/Failure.h"
 
 namespace {
 

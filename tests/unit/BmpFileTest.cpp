@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Failure.h"
+#include "base/Failure.h"
 
 namespace kv528 {
 namespace {

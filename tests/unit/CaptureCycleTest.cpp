@@ -9,7 +9,7 @@
 #include "imaging/JpegEncoder.h"
 #include "imaging/PngPicture.h"
 #include "imaging/PngReader.h"
-#include "platform/Failure.h"
+#include "base/Failure.h"
 #include "tests/unit/MainWindowFixture.h"
 
 namespace kv528::testing {

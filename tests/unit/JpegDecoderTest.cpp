@@ -12,7 +12,7 @@
 
 #include "JpegTestPictures.h"
 #include "imaging/JpegEncoder.h"
-#include "platform/Failure.h"
+#include "base/Failure.h"
 
 namespace kv528 {
 namespace {

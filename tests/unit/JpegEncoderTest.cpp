@@ -9,7 +9,7 @@
 
 #include "JpegTestPictures.h"
 #include "imaging/JpegDecoder.h"
-#include "platform/Failure.h"
+#include "base/Failure.h"
 
 namespace kv528 {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "imaging/Bitmap.h"
+#include "base/Bitmap.h"
 
 namespace kv528::test {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "imaging/PngReader.h"
-#include "platform/Failure.h"
+#include "base/Failure.h"
 #include "tests/unit/PngFixtures.h"
 
 namespace kv528::test {

@@ -6,7 +6,7 @@
 
 #include "files/WatermarkProvisioning.h"
 #include "imaging/Picture.h"
-#include "platform/Failure.h"
+#include "base/Failure.h"
 #include "platform/fake/FakePlatform.h"
 #include "tests/unit/PngFixtures.h"
 

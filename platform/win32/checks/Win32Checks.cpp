@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Failure.h"
+#include "base/Failure.h"
 #include "platform/win32/MakePlatform.h"
 
 using namespace kv528;
@@ -67,7 +67,7 @@ void checkFolderCreation(Platform& platform, const std::string& root) {
     };
     for (const Case& c : cases) {
         std::u16string saveDir = wide(c.folder);
-        platform.createFolder(saveDir);
+        platform.CrFloder2006(saveDir);
         check(platform.directoryExists(c.made), std::string("CrFloder2006 makes the folder: ") + c.name);
         check(saveDir == wide(c.folder),
               std::string("CrFloder2006 leaves the variable's string as it was: ") + c.name);
@@ -76,26 +76,26 @@ void checkFolderCreation(Platform& platform, const std::string& root) {
     // A plain file in the way stays a file and the call returns quietly.
     writeBytes(platform, root + "\\blocked", "x");
     std::u16string blocked = wide(root + "\\blocked");
-    platform.createFolder(blocked);
+    platform.CrFloder2006(blocked);
     check(platform.fileExists(root + "\\blocked") && !platform.directoryExists(root + "\\blocked"),
           "CrFloder2006 over a plain file leaves the file");
 
     std::u16string empty;
-    platform.createFolder(empty);
+    platform.CrFloder2006(empty);
     check(empty.empty(), "CrFloder2006 with an empty string returns it empty");
 }
 
 void checkFileCopy(Platform& platform, const std::string& root) {
     writeBytes(platform, root + "\\source.png", "first source");
-    platform.copyFile(root + "\\source.png", root + "\\copy.png");
+    platform.FileCopy(root + "\\source.png", root + "\\copy.png");
     check(readBytes(platform, root + "\\copy.png") == "first source", "FileCopy copies the content");
 
     writeBytes(platform, root + "\\other.png", "second");
-    platform.copyFile(root + "\\other.png", root + "\\copy.png");
+    platform.FileCopy(root + "\\other.png", root + "\\copy.png");
     check(readBytes(platform, root + "\\copy.png") == "first source",
           "FileCopy leaves an existing destination alone");
 
-    platform.copyFile(root + "\\missing.png", root + "\\never.png");
+    platform.FileCopy(root + "\\missing.png", root + "\\never.png");
     check(!platform.fileExists(root + "\\never.png"), "FileCopy of a missing source makes nothing");
 }
 
@@ -186,34 +186,43 @@ public:
         platform->quit();
     }
     void sessionEnding() override {}
+    void unexpectedFailure(const std::string&) override {}
 
     static constexpr int kTimerId = 5;
 };
 
-void checkScreenBitmap(Platform& platform) {
+void checkScreenCapture(Platform& platform) {
     const ScreenSize screen = platform.screenSize();
     {
-        auto bitmap = platform.createScreenBitmap(screen.width, screen.height);
-        const BitmapView pixels = bitmap->pixels();
+        auto image = platform.captureScreen(screen);
+        const BitmapView pixels = image->pixels();
         check(pixels.width == screen.width && pixels.height == screen.height &&
                   pixels.stride == static_cast<std::ptrdiff_t>(screen.width) * 4,
               "the screen bitmap has the screen's size, 4 bytes a pixel");
-        check(pixels.at(0, 0).red == 255 && pixels.at(screen.width - 1, screen.height - 1).blue == 255,
-              "a new screen bitmap is white");
-        check(bitmap->bitsPerPixel() == 32 || bitmap->bitsPerPixel() == 24,
+        check(image->bitsPerPixel() == 32 || image->bitsPerPixel() == 24,
               "the screen bitmap reports a depth the bitmap file can hold");
         std::memset(pixels.data, 0, static_cast<std::size_t>(pixels.stride) * 2);
     }
     {
-        auto again = platform.createScreenBitmap(screen.width, screen.height);
-        check(again->pixels().at(0, 0).red == 255 && again->pixels().at(0, 1).green == 255,
-              "a screen bitmap used before comes back white");
+        // Wider than the screen: the part the screen cannot fill stays white,
+        // also in a bitmap that a capture used before.
+        auto wider = platform.captureScreen({screen.width + 16, screen.height});
+        auto pixels = wider->pixels();
+        check(pixels.at(screen.width + 8, 0).red == 255 && pixels.at(screen.width + 15, 1).green == 255,
+              "what the screen does not cover is white");
+    }
+    {
+        auto again = platform.captureScreen({screen.width + 16, screen.height});
+        again->pixels().at(screen.width + 8, 0) = Pixel{0, 0, 0, 0};
+    }
+    {
+        auto reused = platform.captureScreen({screen.width + 16, screen.height});
+        check(reused->pixels().at(screen.width + 8, 0).red == 255,
+              "a screen bitmap used before comes back white where the screen does not cover it");
     }
     const int before = countGdiObjects();
     for (int cycle = 0; cycle < 20; ++cycle) {
-        auto dc = platform.obtainScreenDC();
-        auto bitmap = platform.createScreenBitmap(cycle % 3 == 0 ? 320 : screen.width, screen.height);
-        bitmap->copyFrom(*dc, screen.width, screen.height);
+        auto image = platform.captureScreen({cycle % 3 == 0 ? 320 : screen.width, screen.height});
     }
     const int after = countGdiObjects();
     // At most the one bitmap kept for the next capture (and its DC).
@@ -255,10 +264,8 @@ void checkWindowAndCapture(Platform& platform) {
 
     // What was painted is what a screen capture sees, under the path box's
     // few pixels.
-    auto dc = platform.obtainScreenDC();
-    auto bitmap = platform.createScreenBitmap(screen.width, screen.height);
-    bitmap->copyFrom(*dc, screen.width, screen.height);
-    const Pixel seen = bitmap->pixels().at(left + 20, top + 20);
+    auto image = platform.captureScreen(screen);
+    const Pixel seen = image->pixels().at(left + 20, top + 20);
     check(seen.blue == 30 && seen.green == 160 && seen.red == 90,
           "the capture shows the painted window at its place");
 
@@ -292,7 +299,7 @@ void checkCodePage(Platform& platform) {
     check(platform.ansiToWide("").empty() && platform.wideToAnsi(u"").empty(), "empty text stays empty");
     if (::GetACP() == 936) {
         const std::string nihao = "\xC4\xE3\xBA\xC3";
-        check(platform.ansiToWide(nihao) == u"\u4F60\u597D" && platform.ansiToUtf8(nihao) == "\xE4\xBD\xA0\xE5\xA5\xBD",
+        check(platform.ansiToWide(nihao) == u"\u4F60\u597D",
               "code page 936 text converts");
         check(platform.isLeadByte(0xC4) && !platform.isLeadByte('\\'), "code page 936 lead bytes");
     } else {
@@ -316,7 +323,7 @@ int main(int argc, char** argv) {
         checkFiles(*platform, root);
         checkProfile(*platform, root);
         checkCodePage(*platform);
-        checkScreenBitmap(*platform);
+        checkScreenCapture(*platform);
         checkWindowAndCapture(*platform);
     } catch (const std::exception& error) {
         check(false, std::string("unexpected failure: ") + error.what());

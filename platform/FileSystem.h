@@ -1,0 +1,36 @@
+#pragma once
+// Folders and files, by ANSI path in the system code page.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace kv528 {
+
+// A file opened for writing; creating it empties what was there.
+class OutputFile {
+public:
+    virtual ~OutputFile() = default;
+    // Writes all bytes or throws Failure.
+    virtual void write(std::span<const std::uint8_t> bytes) = 0;
+};
+
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+    virtual std::string desktopFolder() = 0;
+    virtual std::string systemFolder() = 0;
+    virtual std::string programPath() = 0;
+    // True only for a folder.
+    virtual bool directoryExists(const std::string& path) = 0;
+    // True only for a file.
+    virtual bool fileExists(const std::string& path) = 0;
+    // Creates or truncates; throws Failure when the file cannot be created.
+    virtual std::unique_ptr<OutputFile> createFile(const std::string& path) = 0;
+    // Reads the whole file, opened shared for reading only; throws Failure.
+    virtual void readFile(const std::string& path, std::vector<std::uint8_t>& into) = 0;
+};
+
+}  // namespace kv528

@@ -1,0 +1,67 @@
+#pragma once
+// The application and its one window as the system hosts them: COM, the
+// title, the message loop, the window's place and size, its painting, the
+// pointer and the native path box. Events come back through WindowEvents.
+
+#include <string>
+
+#include "base/Bitmap.h"
+
+namespace kv528 {
+
+enum class Cursor { Arrow, Hand };
+
+// What the platform delivers to the main window, always on the one
+// user-interface thread (also from inside modal boxes and dialogs).
+class WindowEvents {
+public:
+    virtual ~WindowEvents() = default;
+    // Client coordinates; the left button only.
+    virtual void mouseMove(int x, int y) = 0;
+    virtual void mouseDown(int x, int y) = 0;
+    virtual void mouseUp(int x, int y) = 0;
+    // The pointer left the window's client area.
+    virtual void mouseLeaveWindow() = 0;
+    virtual Cursor cursorAt(int x, int y) = 0;
+    virtual void timerTick(int timerId) = 0;
+    // The window's client pixels, painted afresh.
+    virtual const Bitmap& paint() = 0;
+    // A close request from outside (taskbar close, WM_CLOSE).
+    virtual void closeRequested() = 0;
+    // Windows is ending (log-off or shut-down): the window agrees to end.
+    virtual void sessionEnding() = 0;
+    // A failure escaped an event on its way in; reported like any other.
+    virtual void unexpectedFailure(const std::string& message) = 0;
+};
+
+enum class Repaint { Later, Now };
+
+class WindowHost {
+public:
+    virtual ~WindowHost() = default;
+
+    // --- application ---
+    virtual void initialiseCom() = 0;
+    virtual void setApplicationTitle(const std::string& titleUtf8) = 0;
+    virtual void createMainWindow(WindowEvents& events, int clientWidth, int clientHeight) = 0;
+    virtual void showMainWindow(int left, int top) = 0;
+    virtual void destroyMainWindow() = 0;
+    // Runs until quit() has been asked for and the quit message is taken.
+    virtual void runMessageLoop() = 0;
+    virtual void quit() = 0;
+    virtual void minimizeApplication() = 0;
+
+    // --- main window ---
+    // Moves without activating the window or changing its stacking order.
+    virtual void moveWindow(int left, int top) = 0;
+    virtual void setClientSize(int width, int height) = 0;
+    virtual void invalidate(int left, int top, int width, int height, Repaint when) = 0;
+    virtual void setMouseCapture(bool captured) = 0;
+
+    // --- the read-only path box (a native edit control; ANSI text) ---
+    virtual void createPathBox(int left, int top, int width, int height) = 0;
+    virtual void setPathBoxText(const std::string& ansi) = 0;
+    virtual std::string pathBoxText() = 0;
+};
+
+}  // namespace kv528
