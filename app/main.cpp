@@ -1,6 +1,6 @@
 // The program's entry: the real Win32 platform under the application.
 
-#include "app/Application.h"
+#include "app/Program.h"
 #include "platform/win32/MakePlatform.h"
 
 int main() {

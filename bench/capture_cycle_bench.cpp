@@ -23,7 +23,7 @@
 
 #include <unistd.h>
 
-#include "app/ProgramState.h"
+#include "app/Program.h"
 #include "assets/BuiltinAssets.h"
 #include "bench/BareEncode.h"
 #include "bench/FilePlatform.h"
@@ -34,7 +34,6 @@
 #include "imaging/PngPicture.h"
 #include "imaging/PngReader.h"
 #include "ui/BuiltinPictures.h"
-#include "ui/Umain.h"
 
 namespace kv528::bench {
 namespace {
@@ -96,9 +95,8 @@ struct Program {
     Program(const Size& size, std::shared_ptr<const Picture> watermark) {
         platform.screen = frameOf(size);
         platform.answerBox = [](const BoxCall&) { return BoxResult::Yes; };
-        window = std::make_unique<TfrmMain>(platform, state);
-        window->create();
-        state.SaveDir = platform.ansiToWide(workFolder().string());
+        window = startProgram(platform, state);
+        state.SaveDir.set(workFolder().string());
         window->ImgPngOne.picture = std::move(watermark);
     }
     void capture() {
@@ -111,7 +109,7 @@ struct Program {
     }
 
     FilePlatform platform;
-    ProgramState state;
+    ProgramState state{platform};
     std::unique_ptr<TfrmMain> window;
 };
 

@@ -1,63 +1,63 @@
-#include <memory>
+#include "capture/CaptureCycle.h"
 
+#include "capture/CaptureControls.h"
 #include "capture/CaptureName.h"
-#include "capture/CycleBuffers.h"
+#include "capture/PauseAndQuestions.h"
+#include "capture/ProgramState.h"
 #include "files/Paths.h"
 #include "imaging/BmpFile.h"
 #include "imaging/JpegEncoder.h"
-#include "ui/Umain.h"
+#include "imaging/Picture.h"
+#include "platform/Boxes.h"
+#include "platform/Clock.h"
+#include "platform/FileSystem.h"
+#include "platform/Screen.h"
 
 namespace kv528 {
 
 namespace {
 constexpr char kCaptureFailed[] = "请检查png文件是否存在？及保存路径是否正确？";
-constexpr std::int32_t kBatchSize = 120;
-
 }  // namespace
 
-// One capture: any failure releases the cycle's objects, switches capture
-// off, shows one fixed message and ends the program.
-void TfrmMain::timerScreenTimer() {
-    if (cycleBuffers_.size() <= static_cast<std::size_t>(cycleDepth_)) {
-        cycleBuffers_.push_back(std::make_unique<CycleBuffers>());
+// Any failure releases the cycle's objects, switches capture off, shows one
+// fixed message and ends the program.
+void CaptureCycle::run() {
+    if (buffers_.size() <= static_cast<std::size_t>(depth_)) {
+        buffers_.push_back(std::make_unique<CycleBuffers>());
     }
-    CycleBuffers& buffers = *cycleBuffers_[static_cast<std::size_t>(cycleDepth_)];
-    ++cycleDepth_;
+    CycleBuffers& buffers = *buffers_[static_cast<std::size_t>(depth_)];
+    ++depth_;
     bool failed = false;
     try {
-        runCaptureSteps(buffers);
+        runSteps(buffers);
     } catch (...) {
         failed = true;
     }
-    --cycleDepth_;
+    --depth_;
     if (!failed) {
         return;
     }
-    timerScreen.setEnabled(false);
-    platform_.messageBox(BoxOwner::MainWindow, kCaptureFailed, "提示", BoxButtons::Ok,
-                         BoxIcon::Error);
-    terminate();
+    controls_.switchCaptureTimer(false);
+    system_.boxes.messageBox(BoxOwner::MainWindow, kCaptureFailed, "提示", BoxButtons::Ok,
+                             BoxIcon::Error);
+    controls_.endProgram();
 }
 
-void TfrmMain::runCaptureSteps(CycleBuffers& buffers) {
-    std::string saveDir = platform_.wideToAnsi(state_.SaveDir);
-    if (!platform_.directoryExists(saveDir)) {
-        platform_.CrFloder2006(state_.SaveDir);
-        saveDir = platform_.wideToAnsi(state_.SaveDir);
-    }
+void CaptureCycle::runSteps(CycleBuffers& buffers) {
+    state_.SaveDir.makeIfMissing();
+    const std::string saveDir = state_.SaveDir.ansi();
 
-    const LocalDate date = platform_.localDate();
-    const LocalTime time = platform_.localTime();
+    const LocalDate date = system_.clock.localDate();
+    const LocalTime time = system_.clock.localTime();
 
-    const ScreenSize screen = platform_.screenSize();
-    const std::unique_ptr<ScreenImage> screenImage = platform_.captureScreen(screen);
+    const std::unique_ptr<ScreenImage> screen =
+        system_.screen.captureScreen(system_.screen.screenSize());
 
-    const std::string path = joinPath(platform_, saveDir, captureFileName(date, time));
-    writeBmpFile(screenImage->pixels(), screenImage->bitsPerPixel(),
-                 buffers.bitmapFile);
-    platform_.createFile(path)->write(buffers.bitmapFile);
+    const std::string path = joinPath(system_.codePage, saveDir, captureFileName(date, time));
+    writeBmpFile(screen->pixels(), screen->bitsPerPixel(), buffers.bitmapFile);
+    system_.files.createFile(path)->write(buffers.bitmapFile);
 
-    platform_.readFile(path, buffers.bitmapFile);
+    system_.files.readFile(path, buffers.bitmapFile);
     // A 32-bit file is used where it was read; only a 24-bit one is copied
     // out into a bitmap of its own.
     BitmapView secondBitmap = bmpPixelsInPlace(buffers.bitmapFile);
@@ -66,23 +66,23 @@ void TfrmMain::runCaptureSteps(CycleBuffers& buffers) {
         secondBitmap = buffers.readBack.view();
     }
 
-    if (ImgPngOne.picture) {
-        const Picture& watermark = *ImgPngOne.picture;
-        const ScreenSize now = platform_.screenSize();
+    if (watermark_) {
+        const Picture& watermark = *watermark_;
+        const ScreenSize now = system_.screen.screenSize();
         const int x = (now.width - watermark.width()) / 2;  // truncates toward zero
         const int y = (now.height - watermark.height()) / 2;
         watermark.draw(secondBitmap, x, y);
     }
 
     {
-        const std::unique_ptr<OutputFile> file = platform_.createFile(path);
+        const std::unique_ptr<OutputFile> file = system_.files.createFile(path);
         encodeCaptureJpeg(secondBitmap, buffers.jpegFile);
         file->write(buffers.jpegFile);
     }
 
     ++state_.CaptureCount;
     if (state_.CaptureCount % kBatchSize == 0) {
-        runBatchPrompt();
+        questions_.askAfterBatch();
     }
 }
 

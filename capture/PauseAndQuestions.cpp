@@ -1,4 +1,8 @@
-#include "ui/Umain.h"
+#include "capture/PauseAndQuestions.h"
+
+#include "capture/CaptureControls.h"
+#include "capture/ProgramState.h"
+#include "platform/Boxes.h"
 
 namespace kv528 {
 
@@ -6,58 +10,46 @@ namespace {
 constexpr char kNotice[] = "提示";
 constexpr char kExitQuestion[] = "是否退出拷屏系统？";
 constexpr char kBatchQuestion[] = "您又截了120幅图了,是否继续截图?";
-
-bool askYesNo(Platform& platform, const char* question) {
-    return platform.messageBox(BoxOwner::ActiveWindow, question, kNotice, BoxButtons::YesNo,
-                               BoxIcon::Information) == BoxResult::Yes;
-}
 }  // namespace
 
-void TfrmMain::drawPauseButton(int listIndex) {
-    ImgList.draw(listIndex, pauseButtonPicture_->pixels());
-    form_.repaintNow(btnPause);
+bool PauseAndQuestions::askYesNo(const char* question) {
+    return boxes_.messageBox(BoxOwner::ActiveWindow, question, kNotice, BoxButtons::YesNo,
+                             BoxIcon::Information) == BoxResult::Yes;
 }
 
-// Pauses a running capture and resumes a paused one. A switch-on that fails
-// throws before the picture or the flag change.
-void TfrmMain::btnPauseClick() {
+// A switch-on that fails throws before the picture or the flag change.
+void PauseAndQuestions::togglePause() {
     if (state_.Paused) {
-        timerScreen.setEnabled(true);
-        ImgList.draw(ImageList::kPause, pauseButtonPicture_->pixels());
+        controls_.switchCaptureTimer(true);
+        controls_.showPauseButton(PauseButtonFace::Pause);
     } else {
-        timerScreen.setEnabled(false);
-        ImgList.draw(ImageList::kStart, pauseButtonPicture_->pixels());
+        controls_.switchCaptureTimer(false);
+        controls_.showPauseButton(PauseButtonFace::Start);
     }
-    form_.repaintNow(btnPause);
     state_.Paused = !state_.Paused;
 }
 
-// The exit question pauses first; any answer but Yes sets capture running,
-// also when it had never been started.
-void TfrmMain::btnCloseClick() {
-    timerScreen.setEnabled(false);
-    drawPauseButton(ImageList::kStart);
+// Any answer but Yes sets capture running, also when it had never been
+// started.
+void PauseAndQuestions::askToExit() {
+    controls_.switchCaptureTimer(false);
+    controls_.showPauseButton(PauseButtonFace::Start);
     state_.Paused = true;
 
-    if (askYesNo(platform_, kExitQuestion)) {
-        terminate();
+    if (askYesNo(kExitQuestion)) {
+        controls_.endProgram();
         return;
     }
 
-    timerScreen.setEnabled(true);
-    drawPauseButton(ImageList::kPause);
+    controls_.switchCaptureTimer(true);
+    controls_.showPauseButton(PauseButtonFace::Pause);
     state_.Paused = false;
 }
 
-void TfrmMain::ImgCloseClick() {
-    btnCloseClick();
-}
-
-// The last step of every 120th capture, inside the cycle's failure guard.
-void TfrmMain::runBatchPrompt() {
-    btnPauseClick();
-    if (askYesNo(platform_, kBatchQuestion)) {
-        btnPauseClick();
+void PauseAndQuestions::askAfterBatch() {
+    togglePause();
+    if (askYesNo(kBatchQuestion)) {
+        togglePause();
     }
 }
 

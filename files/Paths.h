@@ -6,15 +6,15 @@
 
 namespace kv528 {
 
-class Platform;
+class CodePage;
 
 // True when the last character of the path is a "\" (not a trail byte).
-bool endsWithSeparator(Platform& platform, const std::string& path);
+bool endsWithSeparator(CodePage& codePage, const std::string& path);
 
 // The folder part: up to and including the last separator; empty when none.
-std::string folderOf(Platform& platform, const std::string& path);
+std::string folderOf(CodePage& codePage, const std::string& path);
 
 // Joins a name to a folder with exactly one separator.
-std::string joinPath(Platform& platform, const std::string& folder, const std::string& name);
+std::string joinPath(CodePage& codePage, const std::string& folder, const std::string& name);
 
 }  // namespace kv528

@@ -1,29 +1,29 @@
+#include "files/SaveFolderChoice.h"
+
 #include "files/Paths.h"
+#include "files/SaveFolder.h"
 #include "files/SettingsFile.h"
-#include "ui/Umain.h"
+#include "platform/Boxes.h"
+#include "platform/FileSystem.h"
 
 namespace kv528 {
 
-// The open-file dialog serves as a folder picker: the confirmed name is taken
-// as the folder. The settings are written whether or not a name was confirmed.
-void TfrmMain::imgSavePathClick() {
-    const std::string desktop = platform_.desktopFolder();
-    const std::optional<std::string> chosen =
-        platform_.openFileDialog(joinPath(platform_, desktop, "kv528"));
-    if (chosen) {
-        editSavePath.setText(*chosen + "\\");
+std::optional<std::string> chooseSaveFolder(Boxes& boxes, FileSystem& files, CodePage& codePage) {
+    const std::string desktop = files.desktopFolder();
+    const std::optional<std::string> chosen = boxes.openFileDialog(joinPath(codePage, desktop, "kv528"));
+    if (!chosen) {
+        return std::nullopt;
     }
-    SaveSettings();
+    return *chosen + "\\";
 }
 
-void TfrmMain::SaveSettings() {
-    const std::string settingsPath = folderOf(platform_, platform_.programPath()) + "Config.ini";
-    SettingsFile settings(platform_, settingsPath);
-    settings.writeString("setting", "FileSavePath", editSavePath.text());
-    state_.SaveDir = platform_.ansiToWide(editSavePath.text());
-    if (!platform_.directoryExists(platform_.wideToAnsi(state_.SaveDir))) {
-        platform_.CrFloder2006(state_.SaveDir);
-    }
+void saveSettings(ProfileStore& profiles, FileSystem& files, CodePage& codePage,
+                  const std::string& folder, SaveFolder& saveDir) {
+    const std::string settingsPath = folderOf(codePage, files.programPath()) + "Config.ini";
+    SettingsFile settings(profiles, settingsPath);
+    settings.writeString("setting", "FileSavePath", folder);
+    saveDir.set(folder);
+    saveDir.makeIfMissing();
 }
 
 }  // namespace kv528

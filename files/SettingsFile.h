@@ -4,23 +4,23 @@
 
 #include <string>
 
-#include "platform/Platform.h"
+#include "platform/ProfileStore.h"
 
 namespace kv528 {
 
 class SettingsFile {
 public:
-    SettingsFile(Platform& platform, std::string path) : platform_(platform), path_(std::move(path)) {}
-    ~SettingsFile() { platform_.flushProfile(path_); }
+    SettingsFile(ProfileStore& profiles, std::string path) : profiles_(profiles), path_(std::move(path)) {}
+    ~SettingsFile() { profiles_.flushProfile(path_); }
     SettingsFile(const SettingsFile&) = delete;
     SettingsFile& operator=(const SettingsFile&) = delete;
 
     void writeString(const std::string& section, const std::string& key, const std::string& value) {
-        platform_.writeProfileString(path_, section, key, value);
+        profiles_.writeProfileString(path_, section, key, value);
     }
 
 private:
-    Platform& platform_;
+    ProfileStore& profiles_;
     std::string path_;
 };
 

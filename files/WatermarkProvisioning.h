@@ -6,13 +6,24 @@
 #include <string>
 
 #include "imaging/Picture.h"
-#include "platform/Platform.h"
 
 namespace kv528 {
 
+class Boxes;
+class CodePage;
+class FileLibrary;
+class FileSystem;
+
+struct WatermarkSystem {
+    FileSystem& files;
+    FileLibrary& library;
+    Boxes& boxes;
+    CodePage& codePage;
+};
+
 // On success the holder gets the PNG picture; a failed read throws and leaves
 // the holder as it was.
-void provideWatermark(Platform& platform, const std::string& systemFolder,
+void provideWatermark(WatermarkSystem system, const std::string& systemFolder,
                       const std::string& watermarkSourcePath,
                       std::shared_ptr<const Picture>& holder);
 

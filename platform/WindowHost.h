@@ -58,10 +58,10 @@ public:
     virtual void invalidate(int left, int top, int width, int height, Repaint when) = 0;
     virtual void setMouseCapture(bool captured) = 0;
 
-    // --- the read-only path box (a native edit control; ANSI text) ---
+    // --- the read-only path box (a native edit control; ANSI text). It only
+    // shows what the program sets; the program never reads it back. ---
     virtual void createPathBox(int left, int top, int width, int height) = 0;
     virtual void setPathBoxText(const std::string& ansi) = 0;
-    virtual std::string pathBoxText() = 0;
 };
 
 }  // namespace kv528

@@ -1,4 +1,4 @@
-#include "ui/PanelLinks.h"
+#include "ui/WebAddresses.h"
 
 #include "ui/Umain.h"
 

@@ -1,6 +1,5 @@
 #include "ui/Umain.h"
 
-#include "capture/CycleBuffers.h"
 #include "files/Paths.h"
 #include "files/WatermarkProvisioning.h"
 #include "imaging/BmpFile.h"
@@ -34,10 +33,13 @@ void placePicture(Control& control, const char* name, int left, int top,
 }  // namespace
 
 TfrmMain::TfrmMain(Platform& platform, ProgramState& state)
-    : timerScreen(platform, kScreenTimerId, 1000, [this] { timerScreenTimer(); }),
+    : timerScreen(platform, kScreenTimerId, 1000, [this] { form_.dispatch([this] { timerScreenTimer(); }); }),
       editSavePath(platform),
       TimerHide(platform, kHideTimerId, 300, [this] { form_.dispatch([this] { TimerHideTimer(); }); }),
-      platform_(platform), state_(state), form_(platform, kPanelWidth, kPanelHeight, kButtonFace) {
+      platform_(platform), state_(state), form_(platform, kPanelWidth, kPanelHeight, kButtonFace),
+      questions_(platform, state, *this),
+      capture_({platform, platform, platform, platform, platform}, state, ImgPngOne.picture, *this,
+               questions_) {
     describeControls();
     form_.setFailureHandler([this](const std::string& message) { showFailure(message); });
     platform_.createMainWindow(*this, kPanelWidth, kPanelHeight);
@@ -94,7 +96,7 @@ void TfrmMain::describeControls() {
     }
 }
 
-void TfrmMain::create() {
+void TfrmMain::runFormCreate() {
     form_.dispatch([this] { FormCreate(); });
 }
 
@@ -104,20 +106,18 @@ void TfrmMain::FormCreate() {
     state_.Paused = false;
     TimerHide.setEnabled(false);
 
-    const std::string desktop = platform_.desktopFolder();
-    state_.SaveDir = platform_.ansiToWide(desktop + "\\kv528");
-    if (!platform_.directoryExists(platform_.wideToAnsi(state_.SaveDir))) {
-        platform_.CrFloder2006(state_.SaveDir);
-    }
-    editSavePath.setText(platform_.wideToAnsi(state_.SaveDir));
+    state_.SaveDir.set(platform_.desktopFolder() + "\\kv528");
+    state_.SaveDir.makeIfMissing();
+    editSavePath.setText(state_.SaveDir.ansi());
 
     const std::string systemFolder = platform_.systemFolder();
     state_.WatermarkSourcePath = folderOf(platform_, platform_.programPath()) + "kv528.dll";
 
-    provideWatermark(platform_, systemFolder, state_.WatermarkSourcePath, ImgPngOne.picture);
+    provideWatermark({platform_, platform_, platform_, platform_}, systemFolder,
+                     state_.WatermarkSourcePath, ImgPngOne.picture);
 }
 
-void TfrmMain::show() {
+void TfrmMain::showCentred() {
     const ScreenSize screen = platform_.screenSize();
     form_.showAt((screen.width - kPanelWidth) / 2, (screen.height - kPanelHeight) / 2);
 }
@@ -127,10 +127,20 @@ void TfrmMain::terminate() {
     platform_.quit();
 }
 
+void TfrmMain::closeRequested() {
+    terminate();
+}
+
 void TfrmMain::sessionEnding() {
     timerScreen.setEnabled(false);
     TimerHide.setEnabled(false);
     terminate();
+}
+
+void TfrmMain::showPauseButton(PauseButtonFace face) {
+    ImgList.draw(face == PauseButtonFace::Pause ? ImageList::kPause : ImageList::kStart,
+                 pauseButtonPicture_->pixels());
+    form_.repaintNow(btnPause);
 }
 
 void TfrmMain::timerTick(int timerId) {

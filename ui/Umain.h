@@ -1,24 +1,25 @@
 #pragma once
 // The main window: its description (controls, stacking order, pictures) and
-// its event handlers. The handlers are implemented by concern:
-//   ui/Umain.cpp               the description, FormCreate, platform events
-//   ui/DockedBar.cpp           the bar's auto-hide
-//   ui/PanelLinks.cpp          minimise, help and website
-//   capture/CaptureStart.cpp   the start button
-//   capture/CaptureCycle.cpp   the once-a-second capture
-//   capture/PauseAndQuestions.cpp  pause toggle, exit question, batch prompt
-//   files/SaveFolderChoice.cpp the folder choice and the settings file
+// its event handlers, each a few lines that call into capture/ or files/:
+//   ui/Umain.cpp            the description, FormCreate, the platform's events
+//   ui/CaptureHandlers.cpp  start, the capture timer, pause and exit
+//   ui/DockedBar.cpp        the bar's auto-hide
+//   ui/PanelLinks.cpp       minimise, help and website
+//   ui/SaveFolderHandlers.cpp  the folder choice and the settings file
 
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "app/ProgramState.h"
+#include "capture/CaptureControls.h"
+#include "capture/CaptureCycle.h"
+#include "capture/PauseAndQuestions.h"
+#include "capture/ProgramState.h"
 #include "imaging/Picture.h"
 #include "platform/Platform.h"
 #include "ui/Control.h"
 #include "ui/Form.h"
 #include "ui/ImageList.h"
+#include "ui/PathBox.h"
 #include "ui/Timer.h"
 
 namespace kv528 {
@@ -27,33 +28,19 @@ inline constexpr char kApplicationTitle[] = "kv528";
 inline constexpr int kScreenTimerId = 1;
 inline constexpr int kHideTimerId = 2;
 
-struct CycleBuffers;
-
-// The read-only path box: a native edit control of the window.
-class PathBox {
+class TfrmMain final : public WindowEvents, private CaptureControls {
 public:
-    explicit PathBox(Platform& platform) : platform_(platform) {}
-    void create(int left, int top, int width, int height) {
-        platform_.createPathBox(left, top, width, height);
-    }
-    void setText(const std::string& ansi) { platform_.setPathBoxText(ansi); }
-    std::string text() const { return platform_.pathBoxText(); }
-
-private:
-    Platform& platform_;
-};
-
-class TfrmMain final : public WindowEvents {
-public:
+    // Builds the window from its description; the creation sequence
+    // (FormCreate) runs separately, through runFormCreate().
     TfrmMain(Platform& platform, ProgramState& state);
     ~TfrmMain() override;
     TfrmMain(const TfrmMain&) = delete;
     TfrmMain& operator=(const TfrmMain&) = delete;
 
-    // Runs FormCreate through the default failure handler.
-    void create();
+    // FormCreate through the default failure handler.
+    void runFormCreate();
     // First showing, centred on the primary screen.
-    void show();
+    void showCentred();
     // Asks the application to end: the message loop takes the quit message.
     void terminate();
 
@@ -106,16 +93,18 @@ public:
     Cursor cursorAt(int x, int y) override { return form_.cursorAt(x, y); }
     void timerTick(int timerId) override;
     const Bitmap& paint() override { return form_.paint(); }
-    void closeRequested() override { terminate(); }
+    void closeRequested() override;
     void sessionEnding() override;
     void unexpectedFailure(const std::string& message) override { showFailure(message); }
 
 private:
+    // --- CaptureControls ---
+    void switchCaptureTimer(bool on) override { timerScreen.setEnabled(on); }
+    void showPauseButton(PauseButtonFace face) override;
+    void endProgram() override { terminate(); }
+
     void describeControls();
     void showFailure(const std::string& message);
-    void runCaptureSteps(CycleBuffers& buffers);
-    void runBatchPrompt();
-    void drawPauseButton(int listIndex);
     // Docked-bar geometry, read afresh at every use.
     int barWidth() const { return btnPause.width + btnClose.width; }
     int barHeight() const { return btnPause.height; }
@@ -126,10 +115,8 @@ private:
     ProgramState& state_;
     Form form_;
     std::shared_ptr<OpaquePicture> pauseButtonPicture_;
-    // One set per nesting depth: a cycle waiting in the batch prompt keeps its
-    // own while further cycles run inside the prompt.
-    std::vector<std::unique_ptr<CycleBuffers>> cycleBuffers_;
-    int cycleDepth_ = 0;
+    PauseAndQuestions questions_;
+    CaptureCycle capture_;
     bool terminated_ = false;
 };
 

@@ -248,10 +248,6 @@ void FakePlatform::setPathBoxText(const std::string& ansi) {
     pathBox = ansi;
 }
 
-std::string FakePlatform::pathBoxText() {
-    return pathBox;
-}
-
 // --- boxes and dialogs ---
 
 BoxResult FakePlatform::messageBox(BoxOwner owner, const std::string& textUtf8,

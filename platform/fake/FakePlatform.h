@@ -124,7 +124,6 @@ public:
     void setMouseCapture(bool captured) override;
     void createPathBox(int left, int top, int width, int height) override;
     void setPathBoxText(const std::string& ansi) override;
-    std::string pathBoxText() override;
     bool startTimer(int timerId, int interval_ms) override;
     void stopTimer(int timerId) override;
     BoxResult messageBox(BoxOwner owner, const std::string& textUtf8, const std::string& captionUtf8,

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/WindowHost.h"
-#include "platform/win32/PathBox.h"
+#include "platform/win32/PathEdit.h"
 
 namespace kv528::win32 {
 
@@ -40,7 +40,7 @@ public:
     bool startTimer(int timerId, int interval_ms);
     void stopTimer(int timerId);
 
-    PathBox& pathBox() noexcept { return pathBox_; }
+    PathEdit& pathBox() noexcept { return pathBox_; }
 
 private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -55,7 +55,7 @@ private:
 
     WindowEvents& events_;
     HWND window_ = nullptr;
-    PathBox pathBox_;
+    PathEdit pathBox_;
     std::set<int> runningTimers_;
     bool trackingLeave_ = false;
 };

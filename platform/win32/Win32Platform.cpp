@@ -131,10 +131,6 @@ void Win32Platform::setPathBoxText(const std::string& ansi) {
     }
 }
 
-std::string Win32Platform::pathBoxText() {
-    return mainWindow_ ? mainWindow_->pathBox().text() : std::string();
-}
-
 // --- timers ---
 
 bool Win32Platform::startTimer(int timerId, int interval_ms) {

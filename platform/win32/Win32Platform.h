@@ -34,7 +34,6 @@ public:
 
     void createPathBox(int left, int top, int width, int height) override;
     void setPathBoxText(const std::string& ansi) override;
-    std::string pathBoxText() override;
 
     bool startTimer(int timerId, int interval_ms) override;
     void stopTimer(int timerId) override;

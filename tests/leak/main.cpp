@@ -18,11 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "app/ProgramState.h"
+#include "app/Program.h"
 #include "platform/win32/MakePlatform.h"
 #include "tests/leak/BoxAnswerer.h"
 #include "tests/leak/ResourceCounts.h"
-#include "ui/Umain.h"
 
 namespace {
 
@@ -56,16 +55,13 @@ std::string sample(const char* phase, int captures, ULONGLONG started_ms) {
 
 int runCycles(int total, int warmup, int every) {
     const auto platform = kv528::makeWin32Platform();
-    platform->initialiseCom();
-    platform->setApplicationTitle(kv528::kApplicationTitle);
-    kv528::ProgramState state;
-    kv528::TfrmMain frmMain(*platform, state);
+    kv528::ProgramState state(*platform);
     // Also answers a notice of the creation sequence (no watermark file),
     // which must not stop the run; only boxes after it count as failures.
     const leakcheck::BoxAnswerer answerer;
     // The program's own start: creation sequence, the panel, the start button.
-    frmMain.create();
-    frmMain.show();
+    const std::unique_ptr<kv528::TfrmMain> program = kv528::startProgram(*platform, state);
+    kv528::TfrmMain& frmMain = *program;
     pumpMessages();
     const int boxesAtStart = answerer.answeredOk();
     frmMain.btnScreenClick();

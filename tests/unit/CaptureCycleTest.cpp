@@ -118,11 +118,10 @@ TEST_F(CaptureCycle, WatermarkIsCentredWithTruncationAndClippedOnEverySide) {
     // A picture one pixel narrower than an odd difference: (1024 - 1) / 2 = 511.
     FakePlatform other;
     other.screen.reset(1024, 768, Pixel{0, 0, 0, 0});
-    ProgramState otherState;
-    TfrmMain otherWindow(other, otherState);
-    otherWindow.create();
-    otherWindow.ImgPngOne.picture = flatPicture(1, 1, Pixel{255, 255, 255, 0});
-    otherWindow.timerScreenTimer();
+    ProgramState otherState(other);
+    const auto otherWindow = kv528::startProgram(other, otherState);
+    otherWindow->ImgPngOne.picture = flatPicture(1, 1, Pixel{255, 255, 255, 0});
+    otherWindow->timerScreenTimer();
     std::vector<std::uint8_t> jpeg;
     for (const auto& [path, bytes] : other.files) {
         if (path.find("kv528_") != std::string::npos) jpeg = bytes;
@@ -161,11 +160,10 @@ TEST(CaptureCycleBytes, CaptureIsTheReferenceEncodingOfScreenAndWatermark) {
             paintTestPattern(platform.screen);
             platform.screen.at(5, 5).extra = 0x77;  // the fourth byte never reaches the file
             platform.screenBitsPerPixel = depth;
-            ProgramState state;
-            TfrmMain window(platform, state);
-            window.create();
-            window.ImgPngOne.picture = picture;
-            window.timerScreenTimer();
+            ProgramState state(platform);
+            const auto window = kv528::startProgram(platform, state);
+            window->ImgPngOne.picture = picture;
+            window->timerScreenTimer();
             ASSERT_EQ(state.CaptureCount, 1) << depth;
 
             Bitmap expected = platform.screen;
@@ -175,7 +173,7 @@ TEST(CaptureCycleBytes, CaptureIsTheReferenceEncodingOfScreenAndWatermark) {
             std::vector<std::uint8_t> reference;
             encodeCaptureJpegPlain(expected.view(), reference);
             const auto& written =
-                platform.files.at(platform.wideToAnsi(state.SaveDir) + "\\kv528_20240131120000.jpg");
+                platform.files.at(state.SaveDir.ansi() + "\\kv528_20240131120000.jpg");
             EXPECT_TRUE(written == reference)
                 << depth << " bits, watermark " << (picture ? picture->width() : 0) << ": " << written.size()
                 << " bytes against " << reference.size();
@@ -184,7 +182,7 @@ TEST(CaptureCycleBytes, CaptureIsTheReferenceEncodingOfScreenAndWatermark) {
 }
 
 TEST_F(CaptureCycle, SaveFolderWithTrailingSeparatorGivesOneSeparator) {
-    state.SaveDir = platform.ansiToWide("C:\\shots\\");
+    state.SaveDir.set("C:\\shots\\");
     platform.makeFolders("C:\\shots");
     window->timerScreenTimer();
     EXPECT_TRUE(platform.files.count("C:\\shots\\kv528_20240131235958.jpg"));
@@ -240,13 +238,11 @@ TEST_F(CaptureCycle, EveryFailureEndsTheSameWayAndKeepsWhatWasWritten) {
     for (const FailureCase& c : cases) {
         FakePlatform p;
         paintTestPattern(p.screen);
-        ProgramState s;
-        TfrmMain w(p, s);
-        w.create();
-        w.show();
+        ProgramState s(p);
+        const auto w = kv528::startProgram(p, s);
         p.boxes.clear();
-        const std::string dir = p.wideToAnsi(s.SaveDir);
-        c.arrange(p, w, dir);
+        const std::string dir = s.SaveDir.ansi();
+        c.arrange(p, *w, dir);
         bool timerWasOffAtTheBox = false;
         p.answerBox = [&](const BoxCall&) {
             timerWasOffAtTheBox = !p.timerRunning(kScreenTimerId);

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "app/ProgramState.h"
+#include "app/Program.h"
 #include "platform/fake/FakePlatform.h"
 #include "ui/Umain.h"
 
@@ -14,15 +14,13 @@ namespace kv528::testing {
 // One run of the program on the fake platform.
 struct ProgramSession {
     void startProgram() {
-        window = std::make_unique<TfrmMain>(platform, state);
-        window->create();
-        window->show();
+        window = kv528::startProgram(platform, state);
     }
     // The start button's centre, in panel coordinates.
     void pressStart() { platform.click(298 + 41, 58 + 10); }
     void clickPause() { platform.click(10, 10); }  // the bar's left half
     void clickExit() { platform.click(60, 10); }   // the bar's right half
-    std::string saveDir() { return platform.wideToAnsi(state.SaveDir); }
+    std::string saveDir() { return state.SaveDir.ansi(); }
     std::vector<std::string> captureFiles() const {
         std::vector<std::string> names;
         for (const auto& [path, bytes] : platform.files) {
@@ -34,7 +32,7 @@ struct ProgramSession {
     }
 
     FakePlatform platform;
-    ProgramState state;
+    ProgramState state{platform};
     std::unique_ptr<TfrmMain> window;
 };
 

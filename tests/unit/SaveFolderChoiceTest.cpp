@@ -42,7 +42,7 @@ TEST(SaveFolderChoice, ConfirmedOrCancelledChoicesAsTheTableSays) {
         s.choose(c.answer);
         EXPECT_EQ(s.platform.pathBox, c.shown) << c.name;
         EXPECT_EQ(s.settingsValue(), c.shown) << c.name;
-        EXPECT_EQ(s.platform.wideToAnsi(s.state.SaveDir), c.shown) << c.name;
+        EXPECT_EQ(s.state.SaveDir.ansi(), c.shown) << c.name;
         EXPECT_EQ(s.platform.directoryExists(c.shown), c.folderMade) << c.name;
         EXPECT_EQ(s.platform.flushedProfiles, std::vector<std::string>{kSettings}) << c.name;
         EXPECT_TRUE(s.platform.boxes.empty()) << c.name;
@@ -94,7 +94,7 @@ TEST(SaveFolderChoice, AnUnwritableSettingsFileIsShownAndCapturesKeepTheOldFolde
     EXPECT_EQ(s.platform.boxes[0].caption, "kv528");
     EXPECT_EQ(s.platform.boxes[0].icon, BoxIcon::Error);
     EXPECT_EQ(s.platform.pathBox, "D:\\shots\\");
-    EXPECT_EQ(s.platform.wideToAnsi(s.state.SaveDir), kDefault);
+    EXPECT_EQ(s.state.SaveDir.ansi(), kDefault);
     EXPECT_FALSE(s.platform.directoryExists("D:\\shots"));
     EXPECT_EQ(s.platform.flushedProfiles.size(), 1u);  // released on the failure path too
 
@@ -128,10 +128,9 @@ TEST(SaveFolderChoice, SettingsFileIsBesideAProgramInADoubleByteFolder) {
     const std::string folder = "D:\\\x95\x5C";  // the trail byte is 0x5C
     platform.makeFolders(folder);
     platform.program = folder + "\\kv528.exe";
-    ProgramState state;
-    TfrmMain window(platform, state);
-    window.create();
-    window.imgSavePathClick();
+    ProgramState state(platform);
+    const auto window = kv528::startProgram(platform, state);
+    window->imgSavePathClick();
     EXPECT_TRUE(platform.profiles.count(folder + "\\Config.ini"));
     EXPECT_EQ(state.WatermarkSourcePath, folder + "\\kv528.dll");
 }

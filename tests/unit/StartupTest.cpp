@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/Application.h"
+#include "app/Program.h"
 #include "tests/unit/MainWindowFixture.h"
 
 namespace kv528::testing {
@@ -15,10 +15,8 @@ TEST_F(Startup, PanelIsCentredWithTruncatingDivision) {
     for (const auto& c : cases) {
         FakePlatform fake;
         fake.screen.reset(c.width, c.height);
-        ProgramState programState;
-        TfrmMain mainWindow(fake, programState);
-        mainWindow.create();
-        mainWindow.show();
+        ProgramState programState(fake);
+        const auto mainWindow = kv528::startProgram(fake, programState);
         EXPECT_TRUE(fake.windowShown);
         EXPECT_EQ(fake.windowLeft, c.left) << c.width;
         EXPECT_EQ(fake.windowTop, c.top) << c.height;
@@ -46,9 +44,8 @@ TEST_F(Startup, ExistingFolderIsNotMadeAgainButAFileOfThatNameCountsAsMissing) {
 
     FakePlatform withFile;
     withFile.files["C:\\Users\\player\\Desktop\\kv528"] = {'x'};
-    ProgramState fileState;
-    TfrmMain window2(withFile, fileState);
-    window2.create();
+    ProgramState fileState(withFile);
+    const auto window2 = kv528::startProgram(withFile, fileState);
     EXPECT_EQ(withFile.countLog("CrFloder2006 C:\\Users\\player\\Desktop\\kv528"), 1u);
     EXPECT_EQ(withFile.pathBox, "C:\\Users\\player\\Desktop\\kv528");
 }
@@ -61,9 +58,8 @@ TEST_F(Startup, WatermarkSourceIsBesideTheProgram) {
     for (const auto& [program, source] : cases) {
         FakePlatform fake;
         fake.program = program;
-        ProgramState programState;
-        TfrmMain mainWindow(fake, programState);
-        mainWindow.create();
+        ProgramState programState(fake);
+        const auto mainWindow = kv528::startProgram(fake, programState);
         EXPECT_EQ(programState.WatermarkSourcePath, source);
     }
 }

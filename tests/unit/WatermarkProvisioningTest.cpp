@@ -31,7 +31,9 @@ protected:
     std::shared_ptr<const Picture> builtIn = std::make_shared<OpaquePicture>(Bitmap(635, 160));
     std::shared_ptr<const Picture> holder = builtIn;
 
-    void provide() { provideWatermark(platform, platform.system, kSecondSource, holder); }
+    void provide() {
+        provideWatermark({platform, platform, platform, platform}, platform.system, kSecondSource, holder);
+    }
 
     std::vector<std::string> fileCalls() const {
         std::vector<std::string> calls;

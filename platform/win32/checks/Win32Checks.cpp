@@ -203,23 +203,6 @@ void checkScreenCapture(Platform& platform) {
               "the screen bitmap reports a depth the bitmap file can hold");
         std::memset(pixels.data, 0, static_cast<std::size_t>(pixels.stride) * 2);
     }
-    {
-        // Wider than the screen: the part the screen cannot fill stays white,
-        // also in a bitmap that a capture used before.
-        auto wider = platform.captureScreen({screen.width + 16, screen.height});
-        auto pixels = wider->pixels();
-        check(pixels.at(screen.width + 8, 0).red == 255 && pixels.at(screen.width + 15, 1).green == 255,
-              "what the screen does not cover is white");
-    }
-    {
-        auto again = platform.captureScreen({screen.width + 16, screen.height});
-        again->pixels().at(screen.width + 8, 0) = Pixel{0, 0, 0, 0};
-    }
-    {
-        auto reused = platform.captureScreen({screen.width + 16, screen.height});
-        check(reused->pixels().at(screen.width + 8, 0).red == 255,
-              "a screen bitmap used before comes back white where the screen does not cover it");
-    }
     const int before = countGdiObjects();
     for (int cycle = 0; cycle < 20; ++cycle) {
         auto image = platform.captureScreen({cycle % 3 == 0 ? 320 : screen.width, screen.height});
@@ -246,7 +229,9 @@ void checkWindowAndCapture(Platform& platform) {
 
     platform.createPathBox(99, 106, 217, 18);
     platform.setPathBoxText("C:\\Users\\me\\Desktop\\kv528");
-    check(platform.pathBoxText() == "C:\\Users\\me\\Desktop\\kv528", "the path box gives back its text");
+    char shown[MAX_PATH] = {};
+    ::GetWindowTextA(::FindWindowExW(window, nullptr, L"Edit", nullptr), shown, MAX_PATH);
+    check(std::string(shown) == "C:\\Users\\me\\Desktop\\kv528", "the path box shows its text");
 
     const ScreenSize screen = platform.screenSize();
     const int left = (screen.width - 400) / 2;

@@ -1,5 +1,5 @@
 #pragma once
-// The maker's website. The host is the program's one place for it.
+// The maker's website: the panel's banner and help icon open these.
 
 namespace kv528 {
 

@@ -10,11 +10,11 @@
 
 namespace kv528::win32 {
 
-class PathBox {
+class PathEdit {
 public:
-    PathBox() = default;
-    PathBox(const PathBox&) = delete;
-    PathBox& operator=(const PathBox&) = delete;
+    PathEdit() = default;
+    PathEdit(const PathEdit&) = delete;
+    PathEdit& operator=(const PathEdit&) = delete;
 
     void create(HWND parent, int left, int top, int width, int height);
     // The edit box goes with its parent window; this lets go of the font.
@@ -22,7 +22,6 @@ public:
 
     HWND handle() const noexcept { return edit_; }
     void setText(const std::string& ansi);
-    std::string text() const;
 
     // WM_CTLCOLORSTATIC / WM_CTLCOLOREDIT from the edit box: green text on
     // the 3-D highlight colour.

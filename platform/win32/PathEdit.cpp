@@ -1,6 +1,5 @@
-#include "platform/win32/PathBox.h"
+#include "platform/win32/PathEdit.h"
 
-#include <vector>
 
 #include "base/Failure.h"
 
@@ -13,7 +12,7 @@ constexpr COLORREF kTextColour = RGB(0, 128, 0);
 
 }  // namespace
 
-void PathBox::create(HWND parent, int left, int top, int width, int height) {
+void PathEdit::create(HWND parent, int left, int top, int width, int height) {
     if (edit_ != nullptr) {
         ::DestroyWindow(edit_);
         edit_ = nullptr;
@@ -34,31 +33,18 @@ void PathBox::create(HWND parent, int left, int top, int width, int height) {
     }
 }
 
-void PathBox::destroyed() noexcept {
+void PathEdit::destroyed() noexcept {
     edit_ = nullptr;
     font_.reset();
 }
 
-void PathBox::setText(const std::string& ansi) {
+void PathEdit::setText(const std::string& ansi) {
     if (edit_ != nullptr) {
         ::SetWindowTextA(edit_, ansi.c_str());
     }
 }
 
-std::string PathBox::text() const {
-    if (edit_ == nullptr) {
-        return {};
-    }
-    const int length = ::GetWindowTextLengthA(edit_);
-    if (length <= 0) {
-        return {};
-    }
-    std::vector<char> buffer(static_cast<std::size_t>(length) + 1, '\0');
-    const int copied = ::GetWindowTextA(edit_, buffer.data(), length + 1);
-    return std::string(buffer.data(), static_cast<std::size_t>(copied > 0 ? copied : 0));
-}
-
-HBRUSH PathBox::colour(HDC dc) const noexcept {
+HBRUSH PathEdit::colour(HDC dc) const noexcept {
     ::SetTextColor(dc, kTextColour);
     ::SetBkColor(dc, ::GetSysColor(COLOR_3DHILIGHT));
     return ::GetSysColorBrush(COLOR_3DHILIGHT);  // a system brush: never freed

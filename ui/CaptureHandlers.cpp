@@ -14,4 +14,20 @@ void TfrmMain::btnScreenClick() {
     timerScreen.setEnabled(true);
 }
 
+void TfrmMain::timerScreenTimer() {
+    capture_.run();
+}
+
+void TfrmMain::btnPauseClick() {
+    questions_.togglePause();
+}
+
+void TfrmMain::btnCloseClick() {
+    questions_.askToExit();
+}
+
+void TfrmMain::ImgCloseClick() {
+    btnCloseClick();
+}
+
 }  // namespace kv528

@@ -1,0 +1,24 @@
+#pragma once
+// The program's one start-up sequence, used by main, the unit tests, the
+// benchmarks and the leak check alike: COM, the application title, the main
+// window built from its description, its creation sequence, and the panel
+// shown centred on the screen.
+
+#include <memory>
+
+#include "capture/ProgramState.h"
+#include "ui/Umain.h"
+
+namespace kv528 {
+
+class Platform;
+
+// The program-wide variables are the caller's, made before the window and
+// released after it.
+std::unique_ptr<TfrmMain> startProgram(Platform& platform, ProgramState& state);
+
+// From start to exit: start-up, the message loop, shutdown. Returns the
+// process exit code.
+int runApplication(Platform& platform);
+
+}  // namespace kv528

@@ -1,0 +1,18 @@
+#include "files/SaveFolderChoice.h"
+#include "ui/Umain.h"
+
+namespace kv528 {
+
+// The settings are written whether or not a folder was chosen.
+void TfrmMain::imgSavePathClick() {
+    if (const std::optional<std::string> chosen = chooseSaveFolder(platform_, platform_, platform_)) {
+        editSavePath.setText(*chosen);
+    }
+    SaveSettings();
+}
+
+void TfrmMain::SaveSettings() {
+    saveSettings(platform_, platform_, platform_, editSavePath.text(), state_.SaveDir);
+}
+
+}  // namespace kv528
