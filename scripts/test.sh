@@ -133,14 +133,16 @@ stage_mingw() {
 stage_e2e() {
   if [ ! -f tests/e2e/run.sh ]; then
     stage_note="tests/e2e/run.sh not present"
-    return 2
+    return 1
   fi
   if [ "${stage_result[mingw]:-}" = FAIL ] || [ ! -f build/mingw/release/kv528.exe ]; then
     stage_note="needs the mingw build (build/mingw/release)"
     echo "e2e: not run, the Windows build is not there" >&2
     return 1
   fi
-  bash tests/e2e/run.sh
+  # pytest exits 2 when collection errors stop it, which run_stage would
+  # read as a skipped stage: any failure of the run fails the stage.
+  bash tests/e2e/run.sh || return 1
 }
 
 run_stage deps stage_deps

@@ -36,15 +36,64 @@ RELEASE_DIR = _setting("KV528_RELEASE_DIR", os.path.join(ROOT, "build", "mingw",
 WINTOOL = _setting("KV528_WINTOOL", os.path.join(ROOT, "build", "mingw", "tests", "e2e", "helpers", "wintool.exe"))
 
 
+LONG_RUN = os.environ.get("KV528_LONG") == "1"
+
+
 def pytest_configure(config):
     config.addinivalue_line("markers", "screen(width, height): size of the test's X screen (default 1024x768)")
+    config.addinivalue_line("markers", "long: ten minutes and more, run only with KV528_LONG=1")
+
+
+# No skips. A test that cannot run here (nothing to mount with, a file not
+# built) would otherwise vanish from a green run; the one skip allowed is
+# that of a long test left out because KV528_LONG=1 was not asked for.
+
+_modules_skipped = []
+
+
+def pytest_collection_modifyitems(config, items):
+    if LONG_RUN:
+        return
+    for item in items:
+        if item.get_closest_marker("long"):
+            item.add_marker(pytest.mark.skip(reason="ten minutes long: set KV528_LONG=1 to run it"))
+
+
+def _skip_reason(report):
+    if isinstance(report.longrepr, tuple):
+        return report.longrepr[2]
+    return str(report.longrepr)
+
+
+def _skip_allowed(item):
+    return not LONG_RUN and item.get_closest_marker("long") is not None
 
 
 @pytest.hookimpl(tryfirst=True, hookwrapper=True)
 def pytest_runtest_makereport(item, call):
     outcome = yield
     report = outcome.get_result()
+    if report.skipped and not hasattr(report, "wasxfail") and not _skip_allowed(item):
+        report.outcome = "failed"
+        report.longrepr = f"a skip, and the e2e tests allow none: {_skip_reason(report)}"
     setattr(item, "report_" + report.when, report)
+
+
+def pytest_collectreport(report):
+    # A whole module skipped while it was collected has no test to fail: the session fails instead.
+    if report.skipped:
+        _modules_skipped.append(f"{report.nodeid}: {_skip_reason(report)}")
+
+
+def pytest_terminal_summary(terminalreporter):
+    for line in _modules_skipped:
+        terminalreporter.write_line(f"FAILED: skipped while collected, and the e2e tests allow no skip: {line}",
+                                    red=True)
+
+
+def pytest_sessionfinish(session):
+    if _modules_skipped and session.exitstatus == pytest.ExitCode.OK:
+        session.exitstatus = pytest.ExitCode.TESTS_FAILED
 
 
 @pytest.fixture(scope="session")
@@ -117,7 +166,7 @@ def kv528(prefix, display, wintool):
     """The program, installed at C:\\kv528 in the test's prefix; the test starts it."""
     exe = os.path.join(RELEASE_DIR, EXE)
     if not os.path.isfile(exe):
-        pytest.skip(f"kv528.exe is not built yet: {exe} is missing "
+        pytest.fail(f"kv528.exe is not built yet: {exe} is missing "
                     "(cmake --preset mingw && cmake --build --preset mingw --target release)")
     program = Program(prefix, display, wintool, RELEASE_DIR).install()
     try:
@@ -138,5 +187,5 @@ def save_folder(prefix):
 
 def pytest_report_header(config):
     exe = os.path.join(RELEASE_DIR, EXE)
-    state = "present" if os.path.isfile(exe) else "MISSING: the kv528 tests will be skipped"
+    state = "present" if os.path.isfile(exe) else "MISSING: the kv528 tests will fail"
     return [f"kv528.exe: {exe} ({state})", f"wintool.exe: {WINTOOL}"]

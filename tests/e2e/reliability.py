@@ -32,13 +32,17 @@ def decodes(path):
 @contextlib.contextmanager
 def mounted(*args):
     target = args[-1]
+    if os.geteuid() != 0:
+        pytest.skip("mounting needs root: run the e2e tests as root")
+    # As root a failed mount is a fault of this machine or of the test, never a reason to leave the test out.
     result = subprocess.run(["mount", *args], stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
     if result.returncode != 0:
-        pytest.skip(f"cannot mount here (needs root): {result.stdout.decode(errors='replace').strip()}")
+        pytest.fail(f"mount {' '.join(args)} failed with {result.returncode}: "
+                    f"{result.stdout.decode(errors='replace').strip()}")
     try:
         yield target
     finally:
-        subprocess.run(["umount", "-l", target], check=False)
+        subprocess.run(["umount", "-l", target], check=True)
 
 
 def small_disk(folder, size="8m"):

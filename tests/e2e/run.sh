@@ -8,6 +8,9 @@
 #   E2E_WORK           where the template prefix and the tests' folders go [a new /tmp/kv528-e2e.XXXXXX]
 #   E2E_KEEP=1         keep E2E_WORK afterwards (it is kept anyway when a test fails)
 #   extra arguments go to pytest, e.g. run.sh -k startup
+#
+# A skipped test fails the run (conftest.py), except the long run left out
+# without KV528_LONG=1: a test that cannot run here must not vanish from a green run.
 set -uo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -29,11 +32,10 @@ for f in "$KV528_RELEASE_DIR/kv528.exe" "$KV528_RELEASE_DIR/PHook.dll" "$KV528_W
     missing=1
   fi
 done
-if [ ! -f "$KV528_WINTOOL" ]; then
-  echo "e2e: the Win32 helper is needed by every test: build the mingw preset first" >&2
+if [ "$missing" != 0 ]; then
+  echo "e2e: build the mingw preset first (cmake --preset mingw && cmake --build --preset mingw)" >&2
   exit 1
 fi
-[ "$missing" = 0 ] || echo "e2e: the tests of kv528.exe will be skipped" >&2
 
 if [ -n "${E2E_WORK:-}" ]; then
   mkdir -p "$E2E_WORK"

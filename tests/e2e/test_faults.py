@@ -20,6 +20,10 @@ from reliability import decodes, png_file, read_only, resize_disk, small_disk
 FAILURE_TEXT = "请检查png文件是否存在？及保存路径是否正确？"
 WATERMARK_W, WATERMARK_H = 635, 160
 BITMAP_FILE_BYTES = 54 + 1024 * 768 * 4
+# STATUS_DLL_NOT_FOUND as the wine process exits with it (its low byte), and
+# what wine's loader prints when the program's import of PHook.dll fails.
+DLL_NOT_FOUND_EXIT = 0xC0000135 & 0xFF
+PHOOK_NOT_FOUND = r'Library PHook.dll (which is needed by L"C:\\kv528\\kv528.exe") not found'
 
 
 def capture_names(folder):
@@ -105,15 +109,24 @@ def test_read_only_save_folder_fails_the_first_cycle(kv528, display, prefix):
 
 def test_missing_phook_dll_stops_the_start_and_nothing_is_written(kv528, prefix):
     kv528.install()
-    os.unlink(os.path.join(kv528.unix_folder, "PHook.dll"))
+    phook = os.path.join(kv528.unix_folder, "PHook.dll")
+    os.unlink(phook)
     system_before = set(os.listdir(prefix.system32))
 
-    kv528.start()
-    assert kv528.wait_exit(timeout=30) != 0
+    # With the loader's errors let through, its refusal can be told from wine failing to start anything.
+    kv528.start(WINEDEBUG="-all,err+module")
+    assert kv528.wait_exit(timeout=30) == DLL_NOT_FOUND_EXIT
+    log = kv528.log()
+    assert PHOOK_NOT_FOUND in log, log
     assert not os.path.lexists(os.path.join(prefix.desktop, "kv528"))
     assert sorted(os.listdir(kv528.unix_folder)) == sorted(n for n in os.listdir(kv528.release_dir)
                                                          if n != "PHook.dll")
     assert set(os.listdir(prefix.system32)) == system_before
+
+    # The same prefix starts the program once PHook.dll is back: nothing else stood in the way.
+    shutil.copy(os.path.join(kv528.release_dir, "PHook.dll"), phook)
+    kv528.start()
+    kv528.wait_main_window()
 
 
 def damaged_watermarks():

@@ -32,15 +32,15 @@ MEMORY_SLACK = 512 * 1024
 
 
 def install_leakcheck(prefix):
-    for needed in (LEAKCHECK, os.path.join(RELEASE_DIR, "PHook.dll")):
-        if not os.path.isfile(needed):
-            pytest.skip(f"{needed} is not built (cmake --preset mingw && cmake --build --preset mingw)")
+    # PHook.dll beside it, as beside the program; kv528.dll gives the PNG watermark.
+    needed = (LEAKCHECK, os.path.join(RELEASE_DIR, "PHook.dll"), os.path.join(RELEASE_DIR, "kv528.dll"))
+    missing = [path for path in needed if not os.path.isfile(path)]
+    if missing:
+        pytest.fail(f"not built: {', '.join(missing)} (cmake --preset mingw && cmake --build --preset mingw)")
     folder = prefix.unix_path("C:\\leak")
     os.makedirs(folder, exist_ok=True)
-    # PHook.dll beside it, as beside the program; kv528.dll gives the PNG watermark.
-    for source in (LEAKCHECK, os.path.join(RELEASE_DIR, "PHook.dll"), os.path.join(RELEASE_DIR, "kv528.dll")):
-        if os.path.isfile(source):
-            shutil.copy(source, folder)
+    for source in needed:
+        shutil.copy(source, folder)
     return "C:\\leak\\leakcheck.exe"
 
 

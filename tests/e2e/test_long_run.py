@@ -23,8 +23,8 @@ SAMPLE_EVERY = 10.0    # seconds between memory samples
 SETTLED_AFTER = 60.0   # memory is judged from the first minute on
 MEMORY_SLACK_KB = 2048
 
-pytestmark = pytest.mark.skipif(os.environ.get("KV528_LONG") != "1",
-                                reason="ten minutes long: set KV528_LONG=1 to run it")
+# Skipped unless KV528_LONG=1 (conftest.py): the one skip the e2e tests allow.
+pytestmark = pytest.mark.long
 
 
 def unix_process(prefix, exe):

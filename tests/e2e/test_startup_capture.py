@@ -91,17 +91,13 @@ def test_panel_shows_its_pictures_over_the_known_screen(kv528, display):
              ("min.jpg", 338, 5, None),
              ("close.jpg", 359, 5, None),
              ("help.jpg", 380, 5, None)]
-    checked = 0
     for name, x, y, regions in shown:
         expected = pictures.asset(name)
-        if expected is None:
-            continue
+        assert expected is not None, f"assets/pictures/{name} is missing"
         for rx0, ry0, rx1, ry1 in regions or [(0, 0, expected.width, expected.height)]:
             part = expected.crop((rx0, ry0, rx1, ry1))
             error = pictures.region_error(screen, part, left + x + rx0, top + y + ry0)
             assert error < 3, f"{name} at ({x + rx0}, {y + ry0}) differs from its picture by {error:.2f}"
-        checked += 1
-    assert checked, "no built-in picture found in assets/pictures to compare with"
 
 
 @pytest.mark.parametrize("width,height,left,top", SCREENS)
@@ -136,8 +132,7 @@ def watermark_picture(kv528, watermark):
         with Image.open(os.path.join(kv528.unix_folder, "kv528.dll")) as png:
             return png.convert("RGBA")
     built_in = pictures.asset("watermark.jpg")
-    if built_in is None:
-        pytest.skip("assets/pictures/watermark.jpg is missing")
+    assert built_in is not None, "assets/pictures/watermark.jpg is missing"
     return built_in
 
 

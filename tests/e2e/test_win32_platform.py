@@ -8,15 +8,13 @@ bitmap and the main window, and exits with its number of failed checks.
 import os
 import shutil
 
-import pytest
-
 from conftest import ROOT, _setting
 
 CHECKS = _setting("KV528_WIN32_CHECKS", os.path.join(ROOT, "build", "mingw", "platform", "win32", "win32_checks.exe"))
 
 
-@pytest.mark.skipif(not os.path.exists(CHECKS), reason=f"{CHECKS} is not built")
 def test_win32_platform_checks_pass_on_the_real_system(prefix):
+    assert os.path.isfile(CHECKS), f"{CHECKS} is not built (cmake --preset mingw && cmake --build --preset mingw)"
     folder = prefix.unix_path("C:\\checks")
     os.makedirs(folder)
     shutil.copy(CHECKS, folder)

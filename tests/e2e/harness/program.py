@@ -30,15 +30,29 @@ class Program:
         shutil.copytree(self.release_dir, self.unix_folder, dirs_exist_ok=True)
         return self
 
-    def start(self, pointer=None):
-        """Starts the program with the pointer parked away from the panel and the bar."""
+    @property
+    def log_path(self):
+        """What wine and the program printed in the latest start."""
+        return os.path.join(self.prefix.root, "kv528.log")
+
+    def start(self, pointer=None, **env):
+        """Starts the program with the pointer parked away from the panel and the bar.
+
+        `env` adds to the prefix's environment, e.g. WINEDEBUG to let wine's loader speak.
+        """
         if not os.path.exists(self.unix_folder):
             self.install()
+        if self._log:
+            self._log.close()
         self.display.pointer_to(*(pointer or (2, self.display.height - 2)))
-        self._log = open(os.path.join(self.prefix.root, "kv528.log"), "wb")
+        self._log = open(self.log_path, "wb")
         self.process = subprocess.Popen(["wine", f"{self.folder}\\{EXE}"], cwd=self.unix_folder,
-                                        env=self.prefix.env(), stdout=self._log, stderr=subprocess.STDOUT)
+                                        env=self.prefix.env(**env), stdout=self._log, stderr=subprocess.STDOUT)
         return self
+
+    def log(self):
+        with open(self.log_path, "rb") as f:
+            return f.read().decode(errors="replace")
 
     def running(self):
         return self.process is not None and self.process.poll() is None
