@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace kv528::assets {
 
@@ -20,5 +21,8 @@ Bytes pauseButton();      // btnPause: 24-bit BMP 44 × 19, 暂停
 Bytes watermark();        // ImgPngOne: progressive JPEG 635 × 160
 Bytes listPause();        // ImgList 0: BMP 44 × 19, 暂停; pure white is transparent
 Bytes listStart();        // ImgList 1: BMP 44 × 19, 开始; pure white is transparent
+
+// A picture by its file name in assets/pictures; empty when there is none.
+Bytes picture(std::string_view fileName);
 
 }  // namespace kv528::assets

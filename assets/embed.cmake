@@ -26,6 +26,7 @@ string(REPEAT "[0-9a-f]" 32 line_pattern)
 set(source "// Generated from assets/pictures by assets/embed.cmake; do not edit.\n")
 string(APPEND source "#include \"assets/BuiltinAssets.h\"\n\nnamespace kv528::assets {\nnamespace {\n")
 set(accessors "")
+set(lookup "")
 foreach(entry IN LISTS pictures)
   string(REPLACE "=" ";" pair "${entry}")
   list(GET pair 0 name)
@@ -44,8 +45,14 @@ foreach(entry IN LISTS pictures)
   string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
   string(APPEND source "\n// ${file}, ${size} bytes\nconst std::uint8_t ${name}Data[] = {\n    ${bytes}\n};\n")
   string(APPEND accessors "Bytes ${name}() { return ${name}Data; }\n")
+  string(APPEND lookup "    if (fileName == \"${file}\") {\n        return ${name}Data;\n    }\n")
 endforeach()
-string(APPEND source "\n}  // namespace\n\n${accessors}\n}  // namespace kv528::assets\n")
+string(APPEND source "\n}  // namespace\n\n${accessors}
+Bytes picture(std::string_view fileName) {
+${lookup}    return {};
+}
+
+}  // namespace kv528::assets\n")
 
 # Leave the file untouched when nothing changed, so its object is not rebuilt.
 set(previous "")

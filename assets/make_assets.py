@@ -10,6 +10,7 @@ place, so the pictures meet the background without a seam.
 """
 
 import io
+import json
 import pathlib
 import struct
 
@@ -38,15 +39,23 @@ DANGER = (248, 113, 113)
 
 SS = 4  # supersampling factor for shapes
 
-# Control places on the panel (left, top, width, height).
+# Control places on the panel (left, top, width, height), from the window's layout table.
+LAYOUT = {c["name"]: c for c in json.loads((HERE.parent / "ui" / "PanelLayout.json").read_text())["controls"]}
+
+
+def box(name):
+    c = LAYOUT[name]
+    return c["left"], c["top"], c["width"], c["height"]
+
+
 TITLE_H = 24
-MIN_BOX = (338, 5, 15, 13)
-CLOSE_BOX = (359, 5, 15, 13)
-HELP_BOX = (380, 5, 15, 13)
-BANNER_BOX = (8, 34, 258, 66)
-START_BOX = (298, 58, 83, 21)
-PATH_BOX = (99, 106, 217, 18)
-CHOOSE_BOX = (322, 106, 59, 18)
+MIN_BOX = box("ImgMin")
+CLOSE_BOX = box("ImgClose")
+HELP_BOX = box("ImgHelp")
+BANNER_BOX = box("ImgWeb")
+START_BOX = box("btnScreen")
+PATH_BOX = box("editSavePath")
+CHOOSE_BOX = box("imgSavePath")
 BAND_TOP = 101
 
 

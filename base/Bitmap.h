@@ -30,6 +30,32 @@ struct BitmapView {
     bool empty() const { return width <= 0 || height <= 0; }
 };
 
+// The part of a width × height area with its top-left corner at (left, top)
+// that lies on a view, in the view's coordinates.
+struct ClipArea {
+    int x0 = 0;
+    int y0 = 0;
+    int x1 = 0;
+    int y1 = 0;
+    bool empty() const { return x0 >= x1 || y0 >= y1; }
+};
+
+inline ClipArea clipArea(const BitmapView& target, int left, int top, int width, int height) {
+    // 64-bit sums: an offset near the int limits must not wrap.
+    const auto clamp = [](long long value, long long high) {
+        return static_cast<int>(value < 0 ? 0 : value > high ? high : value);
+    };
+    return ClipArea{clamp(left, target.width), clamp(top, target.height),
+                    clamp(static_cast<long long>(left) + width, target.width),
+                    clamp(static_cast<long long>(top) + height, target.height)};
+}
+
+// A view onto the clipped part of a view.
+inline BitmapView subView(const BitmapView& view, const ClipArea& area) {
+    return {view.data + view.stride * area.y0 + std::ptrdiff_t{area.x0} * 4, area.x1 - area.x0,
+            area.y1 - area.y0, view.stride};
+}
+
 class Bitmap {
 public:
     Bitmap() = default;

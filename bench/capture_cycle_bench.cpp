@@ -25,7 +25,6 @@
 
 #include "app/Program.h"
 #include "assets/BuiltinAssets.h"
-#include "bench/BareEncode.h"
 #include "bench/FilePlatform.h"
 #include "bench/GameFrame.h"
 #include "capture/CaptureName.h"
@@ -33,6 +32,7 @@
 #include "imaging/JpegEncoder.h"
 #include "imaging/PngPicture.h"
 #include "imaging/PngReader.h"
+#include "tests/reference/BareJpeg.h"
 #include "ui/BuiltinPictures.h"
 
 namespace kv528::bench {
@@ -122,8 +122,7 @@ bool cycleWritesTheReference(const Size& size, std::shared_ptr<const Picture> wa
     program.platform.readFile(program.capturePath(), written);
     Bitmap expected = frameOf(size);
     drawAtCentre(*watermark, expected.view());
-    Bytes reference;
-    encodeCaptureJpegPlain(expected.view(), reference);
+    const Bytes reference = reference::bareJpeg(expected);
     return program.window->terminated() == false && written == reference;
 }
 
@@ -132,7 +131,7 @@ bool cycleWritesTheReference(const Size& size, std::shared_ptr<const Picture> wa
 using Stage = std::function<void(benchmark::State&, const Size&)>;
 
 void bareEncode(benchmark::State& state, const Size& size) {
-    BareEncoder encoder(frameOf(size));
+    reference::BareEncoder encoder(frameOf(size));
     for (auto _ : state) {
         benchmark::DoNotOptimize(encoder.encode());
     }
@@ -219,14 +218,6 @@ void jpegEncode(benchmark::State& state, const Size& size) {
     }
 }
 
-void jpegEncodePlain(benchmark::State& state, const Size& size) {
-    Bytes out;
-    for (auto _ : state) {
-        encodeCaptureJpegPlain(frameOf(size).view(), out);
-        benchmark::DoNotOptimize(out.data());
-    }
-}
-
 void jpegFileWrite(benchmark::State& state, const Size& size) {
     FilePlatform platform;
     Bytes jpeg;
@@ -267,7 +258,6 @@ const StageRow kStages[] = {
     {"wmpng", "watermark, PNG alpha 400x100", watermarkPng},
     {"wmjpeg", "watermark, built-in JPEG 635x160", watermarkJpeg},
     {"encode", "JPEG encode (BGRX rows)", jpegEncode},
-    {"plain", "JPEG encode (RGB rows, reference path)", jpegEncodePlain},
     {"jpegfile", "JPEG file write", jpegFileWrite},
     {"whole", "whole cycle, PNG watermark", wholePng},
     {"wholejpeg", "whole cycle, built-in JPEG watermark", wholeJpeg},

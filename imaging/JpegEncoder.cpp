@@ -76,18 +76,7 @@ public:
 struct EncodeJob {
     Compressor* compressor;
     BitmapView pixels;
-    bool direct;  // BGRX rows as they are, or converted to RGB in rowBuffer
-    std::uint8_t* rowBuffer;
 };
-
-void toRgb(const Pixel* from, int width, std::uint8_t* to) {
-    for (int x = 0; x < width; ++x) {
-        to[0] = from[x].red;
-        to[1] = from[x].green;
-        to[2] = from[x].blue;
-        to += 3;
-    }
-}
 
 void encodeStep(void* context) {
     EncodeJob& job = *static_cast<EncodeJob*>(context);
@@ -100,14 +89,10 @@ void encodeStep(void* context) {
     cinfo.image_width = static_cast<JDIMENSION>(pixels.width);
     cinfo.image_height = static_cast<JDIMENSION>(pixels.height);
     // jpeg_set_defaults chooses the JPEG colour space from the input one, so
-    // the input is described first.
-    if (job.direct) {
-        cinfo.in_color_space = JCS_EXT_BGRX;
-        cinfo.input_components = 4;
-    } else {
-        cinfo.in_color_space = JCS_RGB;
-        cinfo.input_components = 3;
-    }
+    // the input is described first. libjpeg-turbo reads our BGRX rows as they
+    // are and makes exactly the bytes of 24-bit RGB rows.
+    cinfo.in_color_space = JCS_EXT_BGRX;
+    cinfo.input_components = 4;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, kQuality, TRUE);
     cinfo.dct_method = JDCT_FLOAT;
@@ -116,28 +101,20 @@ void encodeStep(void* context) {
     JSAMPROW rows[kRowsPerCall];
     while (cinfo.next_scanline < cinfo.image_height) {
         const int y = static_cast<int>(cinfo.next_scanline);
-        if (job.direct) {
-            const int count = std::min(kRowsPerCall, pixels.height - y);
-            for (int i = 0; i < count; ++i) {
-                rows[i] = reinterpret_cast<JSAMPROW>(pixels.row(y + i));
-            }
-            jpeg_write_scanlines(&cinfo, rows, static_cast<JDIMENSION>(count));
-        } else {
-            toRgb(pixels.row(y), pixels.width, job.rowBuffer);
-            rows[0] = job.rowBuffer;
-            jpeg_write_scanlines(&cinfo, rows, 1);
+        const int count = std::min(kRowsPerCall, pixels.height - y);
+        for (int i = 0; i < count; ++i) {
+            rows[i] = reinterpret_cast<JSAMPROW>(pixels.row(y + i));
         }
+        jpeg_write_scanlines(&cinfo, rows, static_cast<JDIMENSION>(count));
     }
     jpeg_finish_compress(&cinfo);
 }
 
-void encode(BitmapView pixels, std::vector<std::uint8_t>& out, bool direct) {
+}  // namespace
+
+void encodeCaptureJpeg(BitmapView pixels, std::vector<std::uint8_t>& out) {
     if (pixels.empty()) {
         throw Failure("Cannot encode an empty picture as JPEG");
-    }
-    std::vector<std::uint8_t> rowBuffer;
-    if (!direct) {
-        rowBuffer.resize(static_cast<std::size_t>(pixels.width) * 3);
     }
     Compressor compressor;
     compressor.destination.pub.init_destination = startOutput;
@@ -145,20 +122,10 @@ void encode(BitmapView pixels, std::vector<std::uint8_t>& out, bool direct) {
     compressor.destination.pub.term_destination = finishOutput;
     compressor.destination.out = &out;
 
-    EncodeJob job{&compressor, pixels, direct, rowBuffer.data()};
+    EncodeJob job{&compressor, pixels};
     if (!runGuarded(compressor.errors, encodeStep, &job)) {
         throwJpegFailure(compressor.errors);
     }
-}
-
-}  // namespace
-
-void encodeCaptureJpeg(BitmapView pixels, std::vector<std::uint8_t>& out) {
-    encode(pixels, out, true);
-}
-
-void encodeCaptureJpegPlain(BitmapView pixels, std::vector<std::uint8_t>& out) {
-    encode(pixels, out, false);
 }
 
 }  // namespace kv528

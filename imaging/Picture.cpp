@@ -5,18 +5,19 @@
 
 namespace kv528 {
 
-void OpaquePicture::draw(BitmapView target, int left, int top) const {
-    const int x0 = std::max(left, 0);
-    const int y0 = std::max(top, 0);
-    const int x1 = std::min(left + pixels_.width(), target.width);
-    const int y1 = std::min(top + pixels_.height(), target.height);
-    if (x0 >= x1 || y0 >= y1) {
+void copyOpaque(const Bitmap& pixels, BitmapView target, int left, int top) {
+    const ClipArea clip = clipArea(target, left, top, pixels.width(), pixels.height());
+    if (clip.empty()) {
         return;
     }
-    for (int y = y0; y < y1; ++y) {
-        std::memcpy(&target.at(x0, y), &pixels_.at(x0 - left, y - top),
-                    static_cast<std::size_t>(x1 - x0) * sizeof(Pixel));
+    for (int y = clip.y0; y < clip.y1; ++y) {
+        std::memcpy(&target.at(clip.x0, y), &pixels.at(clip.x0 - left, y - top),
+                    static_cast<std::size_t>(clip.x1 - clip.x0) * sizeof(Pixel));
     }
+}
+
+void OpaquePicture::draw(BitmapView target, int left, int top) const {
+    copyOpaque(pixels_, target, left, top);
 }
 
 }  // namespace kv528

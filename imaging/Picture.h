@@ -17,6 +17,10 @@ public:
     virtual void draw(BitmapView target, int left, int top) const = 0;
 };
 
+// Copies every pixel of `pixels` onto the target with the top-left corner at
+// (left, top), clipped.
+void copyOpaque(const Bitmap& pixels, BitmapView target, int left, int top);
+
 // Every pixel replaces the one beneath: the built-in JPEG pictures.
 class OpaquePicture final : public Picture {
 public:

@@ -142,53 +142,19 @@ PngPicture::PngPicture(const PngImage& image) : drawing_(pngDrawingOf(image)) {
     }
 }
 
-namespace {
-
-// The part of the picture's area that lies on the target, in target
-// coordinates.
-struct Clip {
-    int x0 = 0;
-    int y0 = 0;
-    int x1 = 0;
-    int y1 = 0;
-    bool empty() const { return x0 >= x1 || y0 >= y1; }
-};
-
-Clip clipArea(const BitmapView& target, int left, int top, int width, int height) {
-    // 64-bit sums: an offset near the int limits must not wrap.
-    const auto clamp = [](long long value, long long low, long long high) {
-        return static_cast<int>(std::clamp(value, low, high));
-    };
-    return Clip{clamp(left, 0, target.width), clamp(top, 0, target.height),
-                clamp(static_cast<long long>(left) + width, 0, target.width),
-                clamp(static_cast<long long>(top) + height, 0, target.height)};
-}
-
-}  // namespace
-
 void PngPicture::draw(BitmapView target, int left, int top) const {
     if (target.empty() || colours_.empty()) {
         return;
     }
     switch (drawing_) {
-        case PngDrawing::OpaqueCopy: {
-            const Clip clip = clipArea(target, left, top, width(), height());
-            if (clip.empty()) {
-                return;
-            }
-            for (int y = clip.y0; y < clip.y1; ++y) {
-                std::memcpy(&target.at(clip.x0, y), &colours_.at(clip.x0 - left, y - top),
-                            static_cast<std::size_t>(clip.x1 - clip.x0) * sizeof(Pixel));
-            }
-            return;
-        }
+        case PngDrawing::OpaqueCopy: copyOpaque(colours_, target, left, top); return;
         case PngDrawing::ColourKey: drawRuns(target, left, top); return;
         case PngDrawing::AlphaBlend: drawBlended(target, left, top); return;
     }
 }
 
 void PngPicture::drawRuns(BitmapView target, int left, int top) const {
-    const Clip clip = clipArea(target, left, top, width(), height());
+    const ClipArea clip = clipArea(target, left, top, width(), height());
     if (clip.empty()) {
         return;
     }
@@ -210,7 +176,7 @@ void PngPicture::drawRuns(BitmapView target, int left, int top) const {
 }
 
 void PngPicture::drawBlended(BitmapView target, int left, int top) const {
-    const Clip clip = clipArea(target, left, top, width(), height());
+    const ClipArea clip = clipArea(target, left, top, width(), height());
     if (clip.empty()) {
         return;
     }

@@ -212,6 +212,8 @@ void configureStrictReading(png_structp png, const Survey& survey) {
 // What decodeRows() hands back. Trivially destructible: the vectors it
 // fills live in the caller.
 struct DecodeState {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
     std::vector<std::uint8_t>* rows = nullptr;     // every row of every pass, in file order
     std::vector<std::uint8_t>* scratch = nullptr;  // one full-width row for libpng
     png_uint_32 width = 0;
@@ -240,13 +242,25 @@ PassGeometry passGeometry(png_uint_32 width, png_uint_32 height, bool interlaced
     return {PNG_PASS_COLS(width, pass), PNG_PASS_ROWS(height, pass)};
 }
 
-// The one place that libpng may jump back to. The rows are read one by one
-// and stored as they come, so memory grows only with image data that is
-// really there, never with the sizes a damaged header claims.
-bool decodeRows(png_structp png, png_infop info, DecodeState* state) {
+// Runs step(context) and returns true, or returns false as soon as libpng
+// reports an error, whose text is then in the read context. The one place
+// that libpng may jump back to: the step and anything it calls must hold no
+// object with a destructor while libpng runs, since the jump skips them.
+bool runGuarded(png_structp png, void (*step)(void* context), void* context) {
     if (setjmp(png_jmpbuf(png)) != 0) {
         return false;
     }
+    step(context);
+    return true;
+}
+
+// The rows are read one by one and stored as they come, so memory grows
+// only with image data that is really there, never with the sizes a
+// damaged header claims.
+void decodeRows(void* context) {
+    auto* state = static_cast<DecodeState*>(context);
+    const png_structp png = state->png;
+    const png_infop info = state->info;
     png_read_info(png, info);
     int interlace = PNG_INTERLACE_NONE;
     png_get_IHDR(png, info, &state->width, &state->height, &state->bitDepth, &state->colourType,
@@ -303,7 +317,6 @@ bool decodeRows(png_structp png, png_infop info, DecodeState* state) {
         }
     }
     png_read_end(png, info);
-    return true;
 }
 
 // --- from libpng's rows to the picture ------------------------------------
@@ -411,9 +424,11 @@ PngImage decodeImage(std::span<const std::uint8_t> file) {
     std::vector<std::uint8_t> rows;
     std::vector<std::uint8_t> scratch;
     DecodeState state;
+    state.png = reader.png();
+    state.info = reader.info();
     state.rows = &rows;
     state.scratch = &scratch;
-    if (!decodeRows(reader.png(), reader.info(), &state)) {
+    if (!runGuarded(reader.png(), decodeRows, &state)) {
         std::string message = context.error;
         if (context.warning[0] != '\0' && message == "Invalid IHDR data") {
             message += std::string(" (") + context.warning + ")";

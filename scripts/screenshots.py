@@ -8,6 +8,7 @@ docs/panel.png (the panel on a game-like screen), docs/bar.png (the docked
 bar, shown) and docs/capture.jpg (a capture the program wrote, scaled down).
 """
 
+import json
 import math
 import os
 import pathlib
@@ -90,13 +91,17 @@ def main():
 
         wait_for(window, 30)
         time.sleep(1.5)
-        left, top = (WIDTH - 400) // 2, (HEIGHT - 141) // 2
+        layout = json.loads((REPO / "ui" / "PanelLayout.json").read_text())
+        panel = layout["panel"]
+        start = next(c for c in layout["controls"] if c["name"] == "btnScreen")
+        left, top = (WIDTH - panel["width"]) // 2, (HEIGHT - panel["height"]) // 2
         docs = REPO / "docs"
         docs.mkdir(exist_ok=True)
         run("import", "-window", "root", "-crop", f"440x181+{left - 20}+{top - 20}", str(docs / "panel.png"),
             env=env)
 
-        run("xdotool", "mousemove", str(left + 298 + 41), str(top + 58 + 10), "click", "1", env=env)
+        start_x, start_y = left + start["left"] + start["width"] // 2, top + start["top"] + start["height"] // 2
+        run("xdotool", "mousemove", str(start_x), str(start_y), "click", "1", env=env)
         time.sleep(2.5)
         run("xdotool", "mousemove", str(WIDTH - 60), "0", env=env)
         time.sleep(0.5)

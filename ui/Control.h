@@ -4,17 +4,15 @@
 
 #include <functional>
 #include <memory>
-#include <string>
 
 #include "imaging/Picture.h"
-#include "platform/Platform.h"
+#include "platform/WindowHost.h"
 
 namespace kv528 {
 
 enum class Align { None, Right, Client };
 
 struct Control {
-    std::string name;
     int left = 0;
     int top = 0;
     int width = 0;
@@ -30,13 +28,6 @@ struct Control {
 
     bool contains(int x, int y) const {
         return x >= left && x < left + width && y >= top && y < top + height;
-    }
-    // Auto-size: the control takes its picture's size.
-    void fitPicture() {
-        if (picture) {
-            width = picture->width();
-            height = picture->height();
-        }
     }
 };
 

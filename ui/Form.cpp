@@ -6,8 +6,8 @@
 
 namespace kv528 {
 
-Form::Form(Platform& platform, int clientWidth, int clientHeight, Pixel background)
-    : platform_(platform), clientWidth_(clientWidth), clientHeight_(clientHeight),
+Form::Form(WindowHost& host, int clientWidth, int clientHeight, Pixel background)
+    : host_(host), clientWidth_(clientWidth), clientHeight_(clientHeight),
       background_(background) {}
 
 void Form::setLeft(int left) {
@@ -15,7 +15,7 @@ void Form::setLeft(int left) {
         return;
     }
     left_ = left;
-    platform_.moveWindow(left_, top_);
+    host_.moveWindow(left_, top_);
 }
 
 void Form::setTop(int top) {
@@ -23,7 +23,7 @@ void Form::setTop(int top) {
         return;
     }
     top_ = top;
-    platform_.moveWindow(left_, top_);
+    host_.moveWindow(left_, top_);
 }
 
 void Form::setClientWidth(int width) {
@@ -31,7 +31,7 @@ void Form::setClientWidth(int width) {
         return;
     }
     clientWidth_ = width;
-    platform_.setClientSize(clientWidth_, clientHeight_);
+    host_.setClientSize(clientWidth_, clientHeight_);
     realign();
 }
 
@@ -40,14 +40,14 @@ void Form::setClientHeight(int height) {
         return;
     }
     clientHeight_ = height;
-    platform_.setClientSize(clientWidth_, clientHeight_);
+    host_.setClientSize(clientWidth_, clientHeight_);
     realign();
 }
 
 void Form::showAt(int left, int top) {
     left_ = left;
     top_ = top;
-    platform_.showMainWindow(left_, top_);
+    host_.showMainWindow(left_, top_);
 }
 
 void Form::setAlign(Control& control, Align align) {
@@ -75,11 +75,11 @@ void Form::realign() {
             control->height = clientHeight_;
         }
     }
-    platform_.invalidate(0, 0, clientWidth_, clientHeight_, Repaint::Later);
+    host_.invalidate(0, 0, clientWidth_, clientHeight_, Repaint::Later);
 }
 
 void Form::repaintNow(const Control& control) {
-    platform_.invalidate(control.left, control.top, control.width, control.height, Repaint::Now);
+    host_.invalidate(control.left, control.top, control.width, control.height, Repaint::Now);
 }
 
 void Form::dispatch(const std::function<void()>& handler) {
@@ -123,7 +123,7 @@ void Form::mouseMove(int x, int y) {
 void Form::mouseDown(int x, int y) {
     captured_ = controlAt(x, y);
     if (captured_ != nullptr) {
-        platform_.setMouseCapture(true);
+        host_.setMouseCapture(true);
     }
 }
 
@@ -134,7 +134,7 @@ void Form::mouseUp(int x, int y) {
         return;
     }
     captured_ = nullptr;
-    platform_.setMouseCapture(false);
+    host_.setMouseCapture(false);
     if (pressed->visible && pressed->contains(x, y)) {
         dispatch(pressed->onClick);
     }
@@ -160,16 +160,12 @@ const Bitmap& Form::paint() {
             continue;
         }
         // Each picture is clipped to its control's bounds and the client area.
-        const int x0 = std::max(control->left, 0);
-        const int y0 = std::max(control->top, 0);
-        const int x1 = std::min(control->left + control->width, clientWidth_);
-        const int y1 = std::min(control->top + control->height, clientHeight_);
-        if (x0 >= x1 || y0 >= y1) {
+        const BitmapView full = frame_.view();
+        const ClipArea clip = clipArea(full, control->left, control->top, control->width, control->height);
+        if (clip.empty()) {
             continue;
         }
-        BitmapView full = frame_.view();
-        BitmapView clip{full.data + full.stride * y0 + x0 * 4, x1 - x0, y1 - y0, full.stride};
-        control->picture->draw(clip, control->left - x0, control->top - y0);
+        control->picture->draw(subView(full, clip), control->left - clip.x0, control->top - clip.y0);
     }
     return frame_;
 }

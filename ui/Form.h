@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/Bitmap.h"
-#include "platform/Platform.h"
+#include "platform/WindowHost.h"
 #include "ui/Control.h"
 
 namespace kv528 {
@@ -18,7 +18,7 @@ class Form {
 public:
     using FailureHandler = std::function<void(const std::string& message)>;
 
-    Form(Platform& platform, int clientWidth, int clientHeight, Pixel background);
+    Form(WindowHost& host, int clientWidth, int clientHeight, Pixel background);
 
     // Controls are added bottom first; the form does not own them.
     void addControl(Control& control) { controls_.push_back(&control); }
@@ -61,7 +61,7 @@ public:
 private:
     void realign();
 
-    Platform& platform_;
+    WindowHost& host_;
     std::vector<Control*> controls_;
     FailureHandler onFailure_;
     int left_ = 0;

@@ -1,16 +1,16 @@
 #include "ui/Timer.h"
 
 #include "base/Failure.h"
-#include "platform/Platform.h"
+#include "platform/Timers.h"
 
 namespace kv528 {
 
-Timer::Timer(Platform& platform, int timerId, int interval_ms, std::function<void()> onTimer)
-    : platform_(platform), timerId_(timerId), interval_ms_(interval_ms), onTimer_(std::move(onTimer)) {}
+Timer::Timer(Timers& timers, int timerId, int interval_ms, std::function<void()> onTimer)
+    : timers_(timers), timerId_(timerId), interval_ms_(interval_ms), onTimer_(std::move(onTimer)) {}
 
 Timer::~Timer() {
     if (enabled_) {
-        platform_.stopTimer(timerId_);
+        timers_.stopTimer(timerId_);
     }
 }
 
@@ -19,11 +19,11 @@ void Timer::setEnabled(bool enabled) {
         return;
     }
     if (enabled) {
-        if (!platform_.startTimer(timerId_, interval_ms_)) {
+        if (!timers_.startTimer(timerId_, interval_ms_)) {
             throw Failure("Not enough timers available");
         }
     } else {
-        platform_.stopTimer(timerId_);
+        timers_.stopTimer(timerId_);
     }
     enabled_ = enabled;
 }

@@ -6,11 +6,11 @@
 
 namespace kv528 {
 
-class Platform;
+class Timers;
 
 class Timer {
 public:
-    Timer(Platform& platform, int timerId, int interval_ms, std::function<void()> onTimer);
+    Timer(Timers& timers, int timerId, int interval_ms, std::function<void()> onTimer);
     ~Timer();
     Timer(const Timer&) = delete;
     Timer& operator=(const Timer&) = delete;
@@ -20,14 +20,13 @@ public:
     void setEnabled(bool enabled);
     bool enabled() const { return enabled_; }
     int id() const { return timerId_; }
-    int interval_ms() const { return interval_ms_; }
 
     // A tick message for this timer; ignored when it was switched off while
     // the tick was already on its way.
     void tick();
 
 private:
-    Platform& platform_;
+    Timers& timers_;
     int timerId_;
     int interval_ms_;
     std::function<void()> onTimer_;

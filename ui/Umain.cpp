@@ -1,34 +1,25 @@
 #include "ui/Umain.h"
 
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+#include <utility>
+
 #include "files/Paths.h"
 #include "files/WatermarkProvisioning.h"
 #include "imaging/BmpFile.h"
 #include "ui/BuiltinPictures.h"
 #include "ui/FailureText.h"
+#include "ui/PanelLayout.h"
 
 namespace kv528 {
 
 namespace {
-constexpr int kPanelWidth = 400;
-constexpr int kPanelHeight = 141;
 constexpr Pixel kButtonFace{240, 240, 240, 0};
 
-void place(Control& control, const char* name, int left, int top, int width, int height) {
-    control.name = name;
-    control.left = left;
-    control.top = top;
-    control.width = width;
-    control.height = height;
-}
-
-void placePicture(Control& control, const char* name, int left, int top,
-                  std::shared_ptr<const Picture> picture, Cursor cursor) {
-    control.name = name;
-    control.left = left;
-    control.top = top;
-    control.picture = std::move(picture);
-    control.cursor = cursor;
-    control.fitPicture();
+std::shared_ptr<OpaquePicture> builtinPicture(std::string_view fileName) {
+    const assets::Bytes file = assets::picture(fileName);
+    return fileName.ends_with(".bmp") ? bmpPicture(file) : jpegPicture(file);
 }
 }  // namespace
 
@@ -36,14 +27,15 @@ TfrmMain::TfrmMain(Platform& platform, ProgramState& state)
     : timerScreen(platform, kScreenTimerId, 1000, [this] { form_.dispatch([this] { timerScreenTimer(); }); }),
       editSavePath(platform),
       TimerHide(platform, kHideTimerId, 300, [this] { form_.dispatch([this] { TimerHideTimer(); }); }),
-      platform_(platform), state_(state), form_(platform, kPanelWidth, kPanelHeight, kButtonFace),
+      platform_(platform), state_(state), form_(platform, layout::kPanelWidth, layout::kPanelHeight, kButtonFace),
       questions_(platform, state, *this),
       capture_({platform, platform, platform, platform, platform}, state, ImgPngOne.picture, *this,
                questions_) {
     describeControls();
     form_.setFailureHandler([this](const std::string& message) { showFailure(message); });
-    platform_.createMainWindow(*this, kPanelWidth, kPanelHeight);
-    editSavePath.create(99, 106, 217, 18);
+    platform_.createMainWindow(*this, layout::kPanelWidth, layout::kPanelHeight);
+    const Rect pathBox = layout::place("editSavePath").rect;
+    editSavePath.create(pathBox.left, pathBox.top, pathBox.width, pathBox.height);
 }
 
 TfrmMain::~TfrmMain() {
@@ -53,22 +45,36 @@ TfrmMain::~TfrmMain() {
 }
 
 void TfrmMain::describeControls() {
-    placePicture(ImgPngOne, "ImgPngOne", 576, 8, jpegPicture(assets::watermark()), Cursor::Arrow);
-    ImgPngOne.visible = false;
-    place(Label1, "Label1", 216, 58, 105, 16);
-    place(Label2, "Label2", 216, 8, 104, 16);
-    Label2.visible = false;
-    placePicture(Image1, "Image1", 0, 0, jpegPicture(assets::panelBackground()), Cursor::Arrow);
-    placePicture(ImgClose, "ImgClose", 359, 5, jpegPicture(assets::closeIcon()), Cursor::Hand);
-    placePicture(ImgHelp, "ImgHelp", 380, 5, jpegPicture(assets::helpIcon()), Cursor::Hand);
-    placePicture(ImgMin, "ImgMin", 338, 5, jpegPicture(assets::minimiseIcon()), Cursor::Hand);
-    placePicture(btnScreen, "btnScreen", 298, 58, jpegPicture(assets::startButton()), Cursor::Hand);
-    placePicture(imgSavePath, "imgSavePath", 322, 106, jpegPicture(assets::chooseButton()),
-                 Cursor::Hand);
-    placePicture(ImgWeb, "ImgWeb", 8, 34, jpegPicture(assets::banner()), Cursor::Hand);
-    placePicture(btnClose, "btnClose", 126, 146, jpegPicture(assets::exitButton()), Cursor::Hand);
-    pauseButtonPicture_ = bmpPicture(assets::pauseButton());
-    placePicture(btnPause, "btnPause", 59, 146, pauseButtonPicture_, Cursor::Hand);
+    const std::pair<std::string_view, Control*> controls[] = {
+        {"ImgPngOne", &ImgPngOne}, {"Label1", &Label1},       {"Label2", &Label2},
+        {"Image1", &Image1},       {"ImgClose", &ImgClose},   {"ImgHelp", &ImgHelp},
+        {"ImgMin", &ImgMin},       {"btnScreen", &btnScreen}, {"imgSavePath", &imgSavePath},
+        {"ImgWeb", &ImgWeb},       {"btnClose", &btnClose},   {"btnPause", &btnPause},
+    };
+    // The table's order is the stacking order; the path box is a native
+    // window of its own above all.
+    for (const layout::ControlPlace& place : layout::kControls) {
+        const auto found = std::find_if(std::begin(controls), std::end(controls),
+                                        [&](const auto& entry) { return entry.first == place.name; });
+        if (found == std::end(controls)) {
+            continue;
+        }
+        Control& control = *found->second;
+        control.left = place.rect.left;
+        control.top = place.rect.top;
+        control.width = place.rect.width;
+        control.height = place.rect.height;
+        control.visible = place.visible;
+        control.cursor = place.cursor;
+        if (&control == &btnPause) {
+            // Its own picture, drawn into by the image list, never replaced.
+            pauseButtonPicture_ = bmpPicture(assets::picture(place.picture));
+            control.picture = pauseButtonPicture_;
+        } else if (!place.picture.empty()) {
+            control.picture = builtinPicture(place.picture);
+        }
+        form_.addControl(control);
+    }
 
     Bitmap listPause;
     Bitmap listStart;
@@ -88,12 +94,6 @@ void TfrmMain::describeControls() {
     btnPause.onClick = [this] { btnPauseClick(); };
     btnPause.onMouseMove = [this] { btnPauseMouseMove(); };
     btnPause.onMouseLeave = [this] { btnPauseMouseLeave(); };
-
-    // Stacking order, bottom first; the path box is a window of its own above all.
-    for (Control* control : {&ImgPngOne, &Label1, &Label2, &Image1, &ImgClose, &ImgHelp, &ImgMin,
-                             &btnScreen, &imgSavePath, &ImgWeb, &btnClose, &btnPause}) {
-        form_.addControl(*control);
-    }
 }
 
 void TfrmMain::runFormCreate() {
@@ -119,7 +119,7 @@ void TfrmMain::FormCreate() {
 
 void TfrmMain::showCentred() {
     const ScreenSize screen = platform_.screenSize();
-    form_.showAt((screen.width - kPanelWidth) / 2, (screen.height - kPanelHeight) / 2);
+    form_.showAt((screen.width - layout::kPanelWidth) / 2, (screen.height - layout::kPanelHeight) / 2);
 }
 
 void TfrmMain::terminate() {

@@ -4,7 +4,7 @@ pixel density."""
 import pytest
 from PIL import Image
 
-from harness import pictures
+from harness import layout, pictures
 from harness.waiting import poll
 
 
@@ -32,8 +32,9 @@ def test_raised_dpi_still_captures_the_whole_screen_at_its_pixels(kv528, display
     assert (left, top) == ((display.width - width) // 2, (display.height - height) // 2)
     assert width >= 400 and height >= 141
 
-    start_x = left + (298 + 41) * width // 400
-    start_y = top + (58 + 10) * height // 141
+    centre_x, centre_y = layout.centre("btnScreen")
+    start_x = left + centre_x * width // layout.PANEL_W
+    start_y = top + centre_y * height // layout.PANEL_H
     display.click(start_x, start_y)
     display.pointer_to(2, display.height - 2)
     name = poll(lambda: save_folder.completed()[:1], 10, 0.1, "a capture file")[0]

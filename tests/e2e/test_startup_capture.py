@@ -8,14 +8,14 @@ import time
 import pytest
 from PIL import Image
 
-from harness import jpeg, pictures
+from harness import jpeg, layout, pictures
 from harness.captures import epoch_of, is_complete_jpeg
 from harness.waiting import poll, stays
 from harness.wintool import ES_READONLY, WS_BORDER, WS_CAPTION, WS_SYSMENU, WS_THICKFRAME
 
 PANEL_W, PANEL_H = 400, 141
 BAR_W, BAR_H = 88, 19
-START_BUTTON = (298, 58, 83, 21)  # left, top, width, height within the panel
+START_BUTTON = layout.place("btnScreen")  # left, top, width, height within the panel
 FAILURE_TEXT = "请检查png文件是否存在？及保存路径是否正确？"
 
 SCREENS = [
@@ -84,14 +84,11 @@ def test_panel_shows_its_pictures_over_the_known_screen(kv528, display):
                                    exclude=[(left, top, left + PANEL_W, top + PANEL_H)]) == 0
 
     # Each picture at its place, above the background (the stacking order).
-    shown = [("image1_panel.jpg", 0, 0, [(0, 0, 330, 30)]),
-             ("banner.jpg", 8, 34, None),
-             ("start_capture.jpg", 298, 58, None),
-             ("choose.jpg", 322, 106, None),
-             ("min.jpg", 338, 5, None),
-             ("close.jpg", 359, 5, None),
-             ("help.jpg", 380, 5, None)]
-    for name, x, y, regions in shown:
+    shown = [("Image1", [(0, 0, 330, 30)]), ("ImgWeb", None), ("btnScreen", None), ("imgSavePath", None),
+             ("ImgMin", None), ("ImgClose", None), ("ImgHelp", None)]
+    for control, regions in shown:
+        name = layout.picture(control)
+        x, y = layout.place(control)[:2]
         expected = pictures.asset(name)
         assert expected is not None, f"assets/pictures/{name} is missing"
         for rx0, ry0, rx1, ry1 in regions or [(0, 0, expected.width, expected.height)]:

@@ -10,6 +10,7 @@
 #include "imaging/PngPicture.h"
 #include "imaging/PngReader.h"
 #include "base/Failure.h"
+#include "tests/reference/BareJpeg.h"
 #include "tests/unit/MainWindowFixture.h"
 
 namespace kv528::testing {
@@ -140,21 +141,57 @@ TEST_F(CaptureCycle, NoWatermarkWritesThePlainScreen) {
 }
 
 // The sample watermark shipped with the program: a PNG with an alpha channel.
-std::shared_ptr<const Picture> sampleWatermark() {
+PngImage sampleWatermarkImage() {
     std::ifstream in(std::string(KV528_SOURCE_DIR) + "/assets/kv528.dll", std::ios::binary);
     const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    return std::make_shared<const PngPicture>(readPng(file));
+    return readPng(file);
+}
+
+// The expected capture, drawn here without the program's drawing code: the
+// screen, and at the centre the watermark, its pixels copied or blended by
+// (s × a + d × (255 − a) + 255) div 256.
+Bitmap expectedFrame(const Bitmap& screen, const PngImage* watermark, const Bitmap* opaque) {
+    Bitmap frame = screen;
+    const int width = watermark ? watermark->width : opaque ? opaque->width() : 0;
+    const int height = watermark ? watermark->height : opaque ? opaque->height() : 0;
+    const int left = (screen.width() - width) / 2;
+    const int top = (screen.height() - height) / 2;
+    const auto blend = [](int s, int d, int a) { return static_cast<std::uint8_t>((s * a + d * (255 - a) + 255) / 256); };
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            Pixel& d = frame.at(left + x, top + y);
+            if (opaque) {
+                d = opaque->at(x, y);
+                continue;
+            }
+            const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + x;
+            const Pixel& s = watermark->colours[at];
+            const int a = watermark->alpha[at];
+            d = Pixel{blend(s.blue, d.blue, a), blend(s.green, d.green, a), blend(s.red, d.red, a), d.extra};
+        }
+    }
+    return frame;
 }
 
 // However the cycle gets from the screen to the JPEG, its bytes must be those
-// of the reference encoder (RGB rows) run on the screen with the watermark
-// drawn at the centre.
-TEST(CaptureCycleBytes, CaptureIsTheReferenceEncodingOfScreenAndWatermark) {
-    const std::shared_ptr<const Picture> pictures[] = {
-        sampleWatermark(), std::make_shared<OpaquePicture>(Bitmap(635, 160, Pixel{40, 90, 200, 0})),
-        nullptr};
+// of a bare libjpeg encode (RGB rows, the capture's settings) of the screen
+// with the watermark at the centre.
+TEST(CaptureCycleBytes, CaptureIsTheBareLibjpegEncodingOfScreenAndWatermark) {
+    const PngImage png = sampleWatermarkImage();
+    ASSERT_EQ(png.colourType, kPngTruecolourAlpha);
+    const Bitmap flat(635, 160, Pixel{40, 90, 200, 0});
+    const struct {
+        const char* name;
+        std::shared_ptr<const Picture> picture;
+        const PngImage* png;
+        const Bitmap* opaque;
+    } watermarks[] = {
+        {"sample PNG", std::make_shared<const PngPicture>(png), &png, nullptr},
+        {"opaque picture", std::make_shared<OpaquePicture>(flat), nullptr, &flat},
+        {"none", nullptr, nullptr, nullptr},
+    };
     for (const int depth : {32, 24}) {
-        for (const auto& picture : pictures) {
+        for (const auto& watermark : watermarks) {
             FakePlatform platform;
             platform.screen.reset(1023, 767);  // odd sizes: partial blocks and rows
             paintTestPattern(platform.screen);
@@ -162,21 +199,15 @@ TEST(CaptureCycleBytes, CaptureIsTheReferenceEncodingOfScreenAndWatermark) {
             platform.screenBitsPerPixel = depth;
             ProgramState state(platform);
             const auto window = kv528::startProgram(platform, state);
-            window->ImgPngOne.picture = picture;
+            window->ImgPngOne.picture = watermark.picture;
             window->timerScreenTimer();
             ASSERT_EQ(state.CaptureCount, 1) << depth;
 
-            Bitmap expected = platform.screen;
-            if (picture) {
-                picture->draw(expected.view(), (1023 - picture->width()) / 2, (767 - picture->height()) / 2);
-            }
-            std::vector<std::uint8_t> reference;
-            encodeCaptureJpegPlain(expected.view(), reference);
-            const auto& written =
-                platform.files.at(state.SaveDir.ansi() + "\\kv528_20240131120000.jpg");
-            EXPECT_TRUE(written == reference)
-                << depth << " bits, watermark " << (picture ? picture->width() : 0) << ": " << written.size()
-                << " bytes against " << reference.size();
+            const std::vector<std::uint8_t> reference =
+                reference::bareJpeg(expectedFrame(platform.screen, watermark.png, watermark.opaque));
+            const auto& written = platform.files.at(state.SaveDir.ansi() + "\\kv528_20240131120000.jpg");
+            EXPECT_TRUE(written == reference) << depth << " bits, watermark " << watermark.name << ": "
+                                              << written.size() << " bytes against " << reference.size();
         }
     }
 }
@@ -249,7 +280,7 @@ TEST_F(CaptureCycle, EveryFailureEndsTheSameWayAndKeepsWhatWasWritten) {
             p.advance(5000);  // the box stays open for several periods
             return BoxResult::Ok;
         };
-        p.click(298 + 41, 58 + 10);
+        clickOn(p, "btnScreen");
         p.advance(1000);
 
         ASSERT_EQ(p.boxes.size(), 1u) << c.name;

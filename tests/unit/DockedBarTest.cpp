@@ -17,8 +17,13 @@ struct BarSession : ProgramSession {
         platform.leaveWindow();  // the pointer left the panel when it turned into the bar
         platform.moves.clear();
     }
-    void overPause() { platform.moveMouse(10, 18); }
-    void overExit() { platform.moveMouse(60, 18); }
+    // Over a button's bottom row: the one that stays on the screen when the
+    // bar is hidden.
+    void over(const Control& button, int offset = 0) {
+        platform.moveMouse(button.left + button.width / 2 + offset, button.top + button.height - 1);
+    }
+    void overPause() { over(window->btnPause); }
+    void overExit() { over(window->btnClose); }
     void offTheBar() { platform.leaveWindow(); }
     int top() const { return platform.windowTop; }
     bool hidePending() const { return window->TimerHide.enabled(); }
@@ -32,45 +37,58 @@ TEST_F(DockedBar, StartsHiddenWithOneRowShowing) {
     EXPECT_FALSE(hidePending());
 }
 
+// Every state of the bar and every pointer event, for each of its two
+// buttons: the pointer rests on `button` when the event comes, and a move is a
+// move over it, a leave the pointer leaving it.
 TEST(DockedBarStates, EveryStateAndEventEndsWhereTheTableSays) {
     struct Case {
         const char* name;
-        void (*arrange)(BarSession&);
-        void (*event)(BarSession&);
+        void (*arrange)(BarSession&, Control& button, Control& other);
+        void (*event)(BarSession&, Control& button);
         int top;
         bool pending;
     };
-    const auto show = [](BarSession& s) { s.overPause(); };
-    const auto showPending = [](BarSession& s) {
-        s.overPause();
-        s.offTheBar();
+    const auto hidden = [](BarSession& s, Control& button, Control& other) {
+        s.over(other);
+        s.over(button);          // leaves the other one: shown, pending
+        s.platform.advance(300);  // hidden, the pointer still on the button's row
     };
-    const auto hiddenPending = [](BarSession& s) {
-        s.overPause();
-        s.offTheBar();
-        s.platform.advance(300);  // hidden; then a leave comes while hidden
-        s.window->btnPauseMouseLeave();
+    const auto hiddenPending = [](BarSession& s, Control& button, Control& other) {
+        s.over(other);
+        s.over(button);
+        s.platform.advance(300);
+        s.offTheBar();  // a leave while hidden
     };
-    const auto move = [](BarSession& s) { s.platform.moveMouse(20, 18); };  // over the pause button
-    const auto leave = [](BarSession& s) { s.window->btnCloseMouseLeave(); };
-    const auto tick = [](BarSession& s) { s.platform.advance(300); };
+    const auto shown = [](BarSession& s, Control& button, Control&) { s.over(button); };
+    const auto shownPending = [](BarSession& s, Control& button, Control& other) {
+        s.over(other);
+        s.over(button);
+    };
+    const auto move = [](BarSession& s, Control& button) { s.over(button, 3); };
+    const auto leave = [](BarSession& s, Control&) { s.offTheBar(); };
+    const auto tick = [](BarSession& s, Control&) { s.platform.advance(300); };
     const Case cases[] = {
-        {"hidden, move over the row", [](BarSession&) {}, move, kShownTop, false},
-        {"hidden, leave", [](BarSession&) {}, leave, kHiddenTop, true},
+        {"hidden, move over the row", hidden, move, kShownTop, false},
+        {"hidden, leave", hidden, leave, kHiddenTop, true},
         {"hidden pending, move", hiddenPending, move, kShownTop, true},
         {"hidden pending, tick", hiddenPending, tick, kHiddenTop, false},
-        {"shown, leave", show, leave, kShownTop, true},
-        {"shown, move", show, move, kShownTop, false},
-        {"shown pending, move", showPending, move, kShownTop, true},
-        {"shown pending, leave", showPending, leave, kShownTop, true},
-        {"shown pending, tick", showPending, tick, kHiddenTop, false},
+        {"shown, leave", shown, leave, kShownTop, true},
+        {"shown, move", shown, move, kShownTop, false},
+        {"shown pending, move", shownPending, move, kShownTop, true},
+        {"shown pending, leave", shownPending, leave, kShownTop, true},
+        {"shown pending, tick", shownPending, tick, kHiddenTop, false},
     };
-    for (const Case& c : cases) {
-        BarSession s;
-        c.arrange(s);
-        c.event(s);
-        EXPECT_EQ(s.top(), c.top) << c.name;
-        EXPECT_EQ(s.hidePending(), c.pending) << c.name;
+    for (const bool onExit : {false, true}) {
+        for (const Case& c : cases) {
+            BarSession s;
+            Control& button = onExit ? s.window->btnClose : s.window->btnPause;
+            Control& other = onExit ? s.window->btnPause : s.window->btnClose;
+            c.arrange(s, button, other);
+            c.event(s, button);
+            const char* which = onExit ? "exit: " : "pause: ";
+            EXPECT_EQ(s.top(), c.top) << which << c.name;
+            EXPECT_EQ(s.hidePending(), c.pending) << which << c.name;
+        }
     }
 }
 

@@ -1,4 +1,5 @@
 #include "imaging/JpegEncoder.h"
+#include "tests/reference/BareJpeg.h"
 
 #include <gtest/gtest.h>
 
@@ -241,14 +242,13 @@ TEST(JpegEncoderTest, QuantTablesStartWithTheQuality90Rows) {
     }
 }
 
-TEST(JpegEncoderTest, DirectRowsGiveTheSameBytesAsTheRgbReference) {
+TEST(JpegEncoderTest, BgrxRowsGiveTheBytesOfABareLibjpegEncodeOfRgbRows) {
     for (const auto& [width, height] :
          {std::pair{1, 1}, {2, 2}, {17, 9}, {16, 16}, {33, 1}, {1, 40}, {1023, 767}, {1024, 768}}) {
         const Bitmap picture = test::screenLikePicture(width, height);
         Bytes direct;
-        Bytes plain;
         encodeCaptureJpeg(picture.view(), direct);
-        encodeCaptureJpegPlain(picture.view(), plain);
+        const Bytes plain = reference::bareJpeg(picture);
         ASSERT_FALSE(direct.empty());
         EXPECT_TRUE(direct == plain) << width << " x " << height << ": " << direct.size()
                                      << " bytes against " << plain.size();
@@ -302,8 +302,7 @@ TEST(JpegEncoderTest, DecodedCaptureIsTheSourceWithinJpegTolerance) {
 
 TEST(JpegEncoderTest, OutputBufferIsReplacedAndItsStorageReused) {
     const Bitmap picture = test::screenLikePicture(320, 200);
-    Bytes reference;
-    encodeCaptureJpegPlain(picture.view(), reference);
+    const Bytes reference = reference::bareJpeg(picture);
 
     Bytes out(5'000'000, 0xAB);  // stale content of a previous, larger capture
     const std::uint8_t* storage = out.data();

@@ -7,19 +7,29 @@
 
 #include "app/Program.h"
 #include "platform/fake/FakePlatform.h"
+#include "ui/PanelLayout.h"
 #include "ui/Umain.h"
 
 namespace kv528::testing {
+
+inline int centreX(const Control& control) { return control.left + control.width / 2; }
+inline int centreY(const Control& control) { return control.top + control.height / 2; }
+
+// A click at the centre of a control of the panel, as the layout table places it.
+inline void clickOn(FakePlatform& platform, std::string_view control) {
+    const Rect place = layout::place(control).rect;
+    platform.click(place.centreX(), place.centreY());
+}
 
 // One run of the program on the fake platform.
 struct ProgramSession {
     void startProgram() {
         window = kv528::startProgram(platform, state);
     }
-    // The start button's centre, in panel coordinates.
-    void pressStart() { platform.click(298 + 41, 58 + 10); }
-    void clickPause() { platform.click(10, 10); }  // the bar's left half
-    void clickExit() { platform.click(60, 10); }   // the bar's right half
+    void pressStart() { clickOn(platform, "btnScreen"); }
+    // A button of the docked bar, where the bar has put it.
+    void clickPause() { platform.click(centreX(window->btnPause), centreY(window->btnPause)); }
+    void clickExit() { platform.click(centreX(window->btnClose), centreY(window->btnClose)); }
     std::string saveDir() { return state.SaveDir.ansi(); }
     std::vector<std::string> captureFiles() const {
         std::vector<std::string> names;

@@ -12,6 +12,31 @@ constexpr char kBatchQuestion[] = "您又截了120幅图了,是否继续截图?"
 constexpr char kCaptureFailed[] = "请检查png文件是否存在？及保存路径是否正确？";
 
 enum class Shape { Panel, Bar };
+enum class From { NotStarted, Running, Paused, RunningOnThePanel, PausedOnThePanel, RunningFlaggedPaused };
+enum class Event { StartButton, PauseButton, ExitButton, CloseIcon, BatchPrompt };
+
+const char* nameOf(From from) {
+    switch (from) {
+        case From::NotStarted: return "Not started";
+        case From::Running: return "Running";
+        case From::Paused: return "Paused";
+        case From::RunningOnThePanel: return "Running on the panel";
+        case From::PausedOnThePanel: return "Paused on the panel";
+        case From::RunningFlaggedPaused: return "Running, flagged paused";
+    }
+    return "?";
+}
+
+const char* nameOf(Event event) {
+    switch (event) {
+        case Event::StartButton: return "start button";
+        case Event::PauseButton: return "pause button";
+        case Event::ExitButton: return "exit button";
+        case Event::CloseIcon: return "close icon";
+        case Event::BatchPrompt: return "batch prompt";
+    }
+    return "?";
+}
 enum class Shows { PausePicture, StartPicture };
 
 // A run on a small screen, so a few hundred captures stay quick.
@@ -33,7 +58,7 @@ struct QuestionSession : ProgramSession {
             return next;
         };
     }
-    void clickCloseIcon() { platform.click(359 + 7, 5 + 6); }
+    void clickCloseIcon() { clickOn(platform, "ImgClose"); }
     // Makes the next capture the 120th, 240th, ...
     void nextCaptureCompletesABatch() { state.CaptureCount = (state.CaptureCount / 120 + 1) * 120 - 1; }
     // Moves time on to the next whole second of capture.
@@ -51,39 +76,42 @@ struct QuestionSession : ProgramSession {
         return static_cast<std::size_t>(state.CaptureCount - before);
     }
 
-    void reach(const std::string& from) {
-        if (from == "Running") {
-            pressStart();
-        } else if (from == "Paused") {
-            pressStart();
-            clickPause();
-        } else if (from == "Running on the panel") {
-            answers({BoxResult::No});
-            clickCloseIcon();
-        } else if (from == "Paused on the panel") {
-            reach("Running on the panel");
-            nextCaptureCompletesABatch();
-            answers({BoxResult::No});
-            untilNextCapture();
-        } else if (from == "Running, flagged paused") {
-            reach("Paused on the panel");
-            pressStart();
+    void reach(From from) {
+        switch (from) {
+            case From::NotStarted: break;
+            case From::Running: pressStart(); break;
+            case From::Paused:
+                pressStart();
+                clickPause();
+                break;
+            case From::RunningOnThePanel:
+                answers({BoxResult::No});
+                clickCloseIcon();
+                break;
+            case From::PausedOnThePanel:
+                reach(From::RunningOnThePanel);
+                nextCaptureCompletesABatch();
+                answers({BoxResult::No});
+                untilNextCapture();
+                break;
+            case From::RunningFlaggedPaused:
+                reach(From::PausedOnThePanel);
+                pressStart();
+                break;
         }
         platform.boxes.clear();
     }
-    void act(const std::string& event, BoxResult answer) {
+    void act(Event event, BoxResult answer) {
         answers({answer});
-        if (event == "start button") {
-            pressStart();
-        } else if (event == "pause button") {
-            clickPause();
-        } else if (event == "exit button") {
-            clickExit();
-        } else if (event == "close icon") {
-            clickCloseIcon();
-        } else if (event == "batch prompt") {
-            nextCaptureCompletesABatch();
-            platform.advance(1000);
+        switch (event) {
+            case Event::StartButton: pressStart(); break;
+            case Event::PauseButton: clickPause(); break;
+            case Event::ExitButton: clickExit(); break;
+            case Event::CloseIcon: clickCloseIcon(); break;
+            case Event::BatchPrompt:
+                nextCaptureCompletesABatch();
+                platform.advance(1000);
+                break;
         }
     }
 };
@@ -91,8 +119,8 @@ struct QuestionSession : ProgramSession {
 class Questions : public ::testing::Test, public QuestionSession {};
 
 struct StateCase {
-    const char* from;
-    const char* event;
+    From from;
+    Event event;
     BoxResult answer;
     bool timerOn;
     bool paused;
@@ -106,31 +134,31 @@ TEST(TransitionTable, EveryStateAndEventEndsWhereTheTableSays) {
     using enum BoxResult;
     const StateCase cases[] = {
         // from, event, answer → timer, Paused, picture, shape, capture follows, program ends
-        {"Not started", "start button", Ok, true, false, Shows::PausePicture, Shape::Bar, true, false},
-        {"Not started", "close icon", Yes, false, true, Shows::StartPicture, Shape::Panel, false, true},
-        {"Not started", "close icon", No, true, false, Shows::PausePicture, Shape::Panel, true, false},
-        {"Running", "pause button", Ok, false, true, Shows::StartPicture, Shape::Bar, false, false},
-        {"Running", "exit button", Yes, false, true, Shows::StartPicture, Shape::Bar, false, true},
-        {"Running", "exit button", No, true, false, Shows::PausePicture, Shape::Bar, true, false},
-        {"Running", "batch prompt", Yes, true, false, Shows::PausePicture, Shape::Bar, true, false},
-        {"Running", "batch prompt", No, false, true, Shows::StartPicture, Shape::Bar, false, false},
-        {"Paused", "pause button", Ok, true, false, Shows::PausePicture, Shape::Bar, true, false},
-        {"Paused", "exit button", Yes, false, true, Shows::StartPicture, Shape::Bar, false, true},
-        {"Paused", "exit button", No, true, false, Shows::PausePicture, Shape::Bar, true, false},
-        {"Running on the panel", "start button", Ok, true, false, Shows::PausePicture, Shape::Bar, true, false},
-        {"Running on the panel", "close icon", Yes, false, true, Shows::StartPicture, Shape::Panel, false, true},
-        {"Running on the panel", "close icon", No, true, false, Shows::PausePicture, Shape::Panel, true, false},
-        {"Running on the panel", "batch prompt", Yes, true, false, Shows::PausePicture, Shape::Panel, true, false},
-        {"Running on the panel", "batch prompt", No, false, true, Shows::StartPicture, Shape::Panel, false, false},
-        {"Paused on the panel", "start button", Ok, true, true, Shows::StartPicture, Shape::Bar, true, false},
-        {"Paused on the panel", "close icon", Yes, false, true, Shows::StartPicture, Shape::Panel, false, true},
-        {"Paused on the panel", "close icon", No, true, false, Shows::PausePicture, Shape::Panel, true, false},
-        {"Running, flagged paused", "pause button", Ok, true, false, Shows::PausePicture, Shape::Bar, true, false},
-        {"Running, flagged paused", "exit button", Yes, false, true, Shows::StartPicture, Shape::Bar, false, true},
-        {"Running, flagged paused", "exit button", No, true, false, Shows::PausePicture, Shape::Bar, true, false},
+        {From::NotStarted, Event::StartButton, Ok, true, false, Shows::PausePicture, Shape::Bar, true, false},
+        {From::NotStarted, Event::CloseIcon, Yes, false, true, Shows::StartPicture, Shape::Panel, false, true},
+        {From::NotStarted, Event::CloseIcon, No, true, false, Shows::PausePicture, Shape::Panel, true, false},
+        {From::Running, Event::PauseButton, Ok, false, true, Shows::StartPicture, Shape::Bar, false, false},
+        {From::Running, Event::ExitButton, Yes, false, true, Shows::StartPicture, Shape::Bar, false, true},
+        {From::Running, Event::ExitButton, No, true, false, Shows::PausePicture, Shape::Bar, true, false},
+        {From::Running, Event::BatchPrompt, Yes, true, false, Shows::PausePicture, Shape::Bar, true, false},
+        {From::Running, Event::BatchPrompt, No, false, true, Shows::StartPicture, Shape::Bar, false, false},
+        {From::Paused, Event::PauseButton, Ok, true, false, Shows::PausePicture, Shape::Bar, true, false},
+        {From::Paused, Event::ExitButton, Yes, false, true, Shows::StartPicture, Shape::Bar, false, true},
+        {From::Paused, Event::ExitButton, No, true, false, Shows::PausePicture, Shape::Bar, true, false},
+        {From::RunningOnThePanel, Event::StartButton, Ok, true, false, Shows::PausePicture, Shape::Bar, true, false},
+        {From::RunningOnThePanel, Event::CloseIcon, Yes, false, true, Shows::StartPicture, Shape::Panel, false, true},
+        {From::RunningOnThePanel, Event::CloseIcon, No, true, false, Shows::PausePicture, Shape::Panel, true, false},
+        {From::RunningOnThePanel, Event::BatchPrompt, Yes, true, false, Shows::PausePicture, Shape::Panel, true, false},
+        {From::RunningOnThePanel, Event::BatchPrompt, No, false, true, Shows::StartPicture, Shape::Panel, false, false},
+        {From::PausedOnThePanel, Event::StartButton, Ok, true, true, Shows::StartPicture, Shape::Bar, true, false},
+        {From::PausedOnThePanel, Event::CloseIcon, Yes, false, true, Shows::StartPicture, Shape::Panel, false, true},
+        {From::PausedOnThePanel, Event::CloseIcon, No, true, false, Shows::PausePicture, Shape::Panel, true, false},
+        {From::RunningFlaggedPaused, Event::PauseButton, Ok, true, false, Shows::PausePicture, Shape::Bar, true, false},
+        {From::RunningFlaggedPaused, Event::ExitButton, Yes, false, true, Shows::StartPicture, Shape::Bar, false, true},
+        {From::RunningFlaggedPaused, Event::ExitButton, No, true, false, Shows::PausePicture, Shape::Bar, true, false},
     };
     for (const StateCase& c : cases) {
-        SCOPED_TRACE(std::string(c.from) + " / " + c.event + " / " + (c.answer == BoxResult::Yes ? "Yes" : "No"));
+        SCOPED_TRACE(std::string(nameOf(c.from)) + " / " + nameOf(c.event) + " / " + (c.answer == BoxResult::Yes ? "Yes" : "No"));
         QuestionSession run;
         run.reach(c.from);
         run.act(c.event, c.answer);

@@ -18,7 +18,7 @@ struct ChoiceSession : ProgramSession {
     }
     void choose(std::optional<std::string> answer) {
         platform.answerDialog = [answer](const std::string&) { return answer; };
-        platform.click(322 + 30, 106 + 9);
+        clickOn(platform, "imgSavePath");
     }
     std::string settingsValue() { return platform.profiles[kSettings]["setting"]["FileSavePath"]; }
 };
@@ -108,12 +108,12 @@ TEST(SaveFolderChoice, AnUnwritableSettingsFileIsShownAndCapturesKeepTheOldFolde
 TEST(SaveFolderChoice, CapturesDuringTheDialogUseTheOldFolder) {
     ChoiceSession s;
     s.platform.answerBox = [](const BoxCall&) { return BoxResult::No; };
-    s.platform.click(359 + 7, 5 + 6);  // close icon, No: running on the panel
+    clickOn(s.platform, "ImgClose");  // No: running on the panel
     s.platform.answerDialog = [&s](const std::string&) -> std::optional<std::string> {
         s.platform.advance(2000);
         return "D:\\shots";
     };
-    s.platform.click(322 + 30, 106 + 9);
+    clickOn(s.platform, "imgSavePath");
     EXPECT_EQ(s.captureFiles().size(), 2u);
     for (const std::string& file : s.captureFiles()) {
         EXPECT_EQ(file.rfind(kDefault, 0), 0u) << file;
@@ -137,19 +137,19 @@ TEST(SaveFolderChoice, SettingsFileIsBesideAProgramInADoubleByteFolder) {
 
 TEST(PanelLinks, EachIconMinimisesFirstThenOpensItsExactAddress) {
     struct Case {
-        int x, y;
+        const char* control;
         std::vector<std::string> calls;
     };
     const Case cases[] = {
-        {338 + 7, 5 + 6, {"Minimize"}},
-        {380 + 7, 5 + 6, {"Minimize", "ShellExecute http://kv528.example/showInfoDetail.aspx?id=5331"}},
-        {8 + 100, 34 + 30, {"Minimize", "ShellExecute http://kv528.example"}},
+        {"ImgMin", {"Minimize"}},
+        {"ImgHelp", {"Minimize", "ShellExecute http://kv528.example/showInfoDetail.aspx?id=5331"}},
+        {"ImgWeb", {"Minimize", "ShellExecute http://kv528.example"}},
     };
     for (const Case& c : cases) {
         ProgramSession s;
         s.startProgram();
         s.platform.log.clear();
-        s.platform.click(c.x, c.y);
+        clickOn(s.platform, c.control);
         EXPECT_EQ(s.platform.log, c.calls);
         EXPECT_FALSE(s.window->timerScreen.enabled());
     }
@@ -159,8 +159,8 @@ TEST(PanelLinks, CaptureGoesOnWhileMinimised) {
     ProgramSession s;
     s.startProgram();
     s.platform.answerBox = [](const BoxCall&) { return BoxResult::No; };
-    s.platform.click(359 + 7, 5 + 6);  // running on the panel
-    s.platform.click(338 + 7, 5 + 6);
+    clickOn(s.platform, "ImgClose");  // No: running on the panel
+    clickOn(s.platform, "ImgMin");
     s.platform.advance(3000);
     EXPECT_TRUE(s.platform.minimized);
     EXPECT_EQ(s.state.CaptureCount, 3);

@@ -8,20 +8,17 @@ by the transparent-point rule (a pure-white list pixel keeps what was there).
 
 import time
 
-from . import pictures
+from . import layout, pictures
+from .layout import BAR_H, BAR_W, BUTTON_W, PANEL_H, PANEL_W  # noqa: F401 (used by the tests)
 from .waiting import poll
 
-PANEL_W, PANEL_H = 400, 141
-BAR_W, BAR_H = 88, 19
-BUTTON_W = 44
-
 # Controls of the panel: left, top, width, height within it.
-START_BUTTON = (298, 58, 83, 21)
-MIN_ICON = (338, 5, 15, 13)
-CLOSE_ICON = (359, 5, 15, 13)
-HELP_ICON = (380, 5, 15, 13)
-BANNER = (8, 34, 258, 66)
-CHOOSE_BUTTON = (322, 106, 59, 18)
+START_BUTTON = layout.place("btnScreen")
+MIN_ICON = layout.place("ImgMin")
+CLOSE_ICON = layout.place("ImgClose")
+HELP_ICON = layout.place("ImgHelp")
+BANNER = layout.place("ImgWeb")
+CHOOSE_BUTTON = layout.place("imgSavePath")
 
 NOTICE = "提示"
 EXIT_QUESTION = "是否退出拷屏系统？"

@@ -1,15 +1,16 @@
 #pragma once
-// The yardstick: libjpeg on its own, the textbook way. The frame is handed
+// libjpeg on its own, the textbook way: the reference that capture files are
+// compared with, and the yardstick of the benchmarks. The frame is handed
 // over as 24-bit RGB rows prepared beforehand, with the capture's settings
-// (quality 90, baseline, floating-point DCT), into memory that is allocated
-// once. Nothing of the program is involved.
+// (jpeg_set_defaults, quality 90 with baseline tables, floating-point DCT),
+// into memory that is allocated once. Nothing of the program is involved.
 
 #include <cstdint>
 #include <vector>
 
 #include "base/Bitmap.h"
 
-namespace kv528::bench {
+namespace kv528::reference {
 
 class BareEncoder {
 public:
@@ -26,4 +27,7 @@ private:
     std::size_t size_ = 0;
 };
 
-}  // namespace kv528::bench
+// One encode of the frame.
+std::vector<std::uint8_t> bareJpeg(const Bitmap& frame);
+
+}  // namespace kv528::reference

@@ -1,11 +1,11 @@
-#include "bench/BareEncode.h"
+#include "tests/reference/BareJpeg.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 #include <jpeglib.h>
 
-namespace kv528::bench {
+namespace kv528::reference {
 
 BareEncoder::BareEncoder(const Bitmap& frame) : width_(frame.width()), height_(frame.height()) {
     rgb_.reserve(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 3);
@@ -20,7 +20,7 @@ BareEncoder::BareEncoder(const Bitmap& frame) : width_(frame.width()), height_(f
 }
 
 std::size_t BareEncoder::encode() {
-    // libjpeg's own error handler: a failure here ends the benchmark.
+    // libjpeg's own error handler: a failure here ends the process.
     jpeg_compress_struct cinfo{};
     jpeg_error_mgr errors{};
     cinfo.err = jpeg_std_error(&errors);
@@ -56,4 +56,10 @@ std::vector<std::uint8_t> BareEncoder::bytes() const {
     return {out_.begin(), out_.begin() + static_cast<std::ptrdiff_t>(size_)};
 }
 
-}  // namespace kv528::bench
+std::vector<std::uint8_t> bareJpeg(const Bitmap& frame) {
+    BareEncoder encoder(frame);
+    encoder.encode();
+    return encoder.bytes();
+}
+
+}  // namespace kv528::reference
