@@ -40,6 +40,7 @@ InstallDir "$LOCALAPPDATA\Programs\${PRODUCT}"
 InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
 ShowInstDetails show
 ShowUninstDetails show
+BrandingText "${PRODUCT} ${KV528_VERSION}"
 
 !include "MUI2.nsh"
 !include "FileFunc.nsh"
