@@ -5,14 +5,13 @@ portable zip unpacked into a folder."""
 
 import hashlib
 import os
-import shutil
 import subprocess
 
 import pytest
 
 from harness import peicons
-from harness.drive import CHOOSE_BUTTON, START_BUTTON, OpenDialog, click_on_panel, start_capture, start_program, \
-    wait_bar
+from harness.drive import (CHOOSE_BUTTON, START_BUTTON, OpenDialog, click_on_panel, start_capture, start_program,
+                           wait_bar)
 from harness.installation import SHIPPED, UNINSTALL_KEY, UNINSTALLER, Installation, find_download, unpack_zip
 from harness.program import EXE, Program
 from harness.waiting import poll
@@ -62,6 +61,10 @@ def windows_path(unix_path):
 def file_bytes(path):
     with open(path, "rb") as f:
         return f.read()
+
+
+def digest(data):
+    return hashlib.sha256(data).hexdigest()
 
 
 def shipped_bytes():
@@ -186,12 +189,12 @@ def test_chosen_install_folder_gets_config_ini_and_an_update_there_keeps_it(inst
 
 
 def snapshot(unix_folder):
-    """Every file under a folder with its bytes."""
+    """Every file under a folder with a digest of its bytes."""
     found = {}
     for directory, _, files in os.walk(unix_folder):
         for name in files:
             path = os.path.join(directory, name)
-            found[os.path.relpath(path, unix_folder)] = file_bytes(path)
+            found[os.path.relpath(path, unix_folder)] = digest(file_bytes(path))
     return found
 
 
@@ -209,8 +212,8 @@ def test_silent_uninstall_removes_the_program_and_keeps_captures_settings_and_wa
     system_cache = os.path.join(prefix.system32, "games_kv.dll")
     user_cache = installation.unix(installation.local_appdata + "\\kv528\\games_kv.dll")
     prefix.put_file(user_cache, file_bytes(system_cache))
-    kept = {"desktop": snapshot(save_folder.folder), "system cache": file_bytes(system_cache),
-            "user cache": file_bytes(user_cache)}
+    kept = {"desktop": snapshot(save_folder.folder), "system cache": digest(file_bytes(system_cache)),
+            "user cache": digest(file_bytes(user_cache))}
     assert capture in kept["desktop"]
     inside = {}
     if users_files:
@@ -226,12 +229,12 @@ def test_silent_uninstall_removes_the_program_and_keeps_captures_settings_and_wa
     assert installation.shortcut(installation.start_menu_shortcut) is None
     assert installation.shortcut(installation.desktop_shortcut) is None
     if users_files:
-        assert snapshot(installation.unix(folder)) == inside
+        assert snapshot(installation.unix(folder)) == {name: digest(data) for name, data in inside.items()}
     else:
         assert installation.listing(folder) is None
     assert snapshot(save_folder.folder) == kept["desktop"]
-    assert file_bytes(system_cache) == kept["system cache"]
-    assert file_bytes(user_cache) == kept["user cache"]
+    assert digest(file_bytes(system_cache)) == kept["system cache"]
+    assert digest(file_bytes(user_cache)) == kept["user cache"]
 
 
 def test_portable_zip_unpacked_into_a_folder_captures(prefix, display, wintool, save_folder, version):
@@ -240,7 +243,7 @@ def test_portable_zip_unpacked_into_a_folder_captures(prefix, display, wintool, 
     setup_path = download("kv528-*-setup.exe")
     with open(os.path.join(DOWNLOADS_DIR, "SHA256SUMS"), encoding="ascii") as f:
         sums = f.read()
-    assert sums == "".join(f"{hashlib.sha256(file_bytes(p)).hexdigest()}  {os.path.basename(p)}\n"
+    assert sums == "".join(f"{digest(file_bytes(p))}  {os.path.basename(p)}\n"
                            for p in (setup_path, zip_path))
 
     folder = "C:\\portable\\kv528"
