@@ -37,6 +37,7 @@ packages=(
   wine wine64 xvfb xauth xdotool x11-utils x11-xserver-utils
   imagemagick libjpeg-turbo-progs fonts-wqy-microhei scrot
   python3 python3-pil python3-pytest locales
+  nsis
 )
 
 install_packages() {

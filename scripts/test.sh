@@ -2,8 +2,8 @@
 # The project's test command, for a fresh Debian 12 machine as root:
 #   bash scripts/test.sh
 # Stages: deps, native (unit tests), asan (unit tests under ASan+UBSan),
-# fuzz (each libFuzzer target for a bounded time), mingw (Windows cross build
-# and release folder), e2e (the real kv528.exe under Wine + Xvfb).
+# fuzz (each libFuzzer target for a bounded time), mingw (Windows cross build,
+# release folder, setup program and zip), e2e (the real kv528.exe under Wine + Xvfb).
 #
 # Environment:
 #   KV528_STAGES        stages to run, space separated (default: all of them)
@@ -127,7 +127,20 @@ stage_mingw() {
       return 1
     fi
   done
-  stage_note="$(cd "$rel" && ls | tr '\n' ' ')"
+  # The downloads: the setup program (64-bit) and the zip, with their checksums.
+  local dl=build/mingw/downloads setup zip
+  setup="$(compgen -G "$dl/kv528-*-setup.exe" || true)"
+  zip="$(compgen -G "$dl/kv528-*-win64.zip" || true)"
+  if [ "$(wc -w <<<"$setup")" != 1 ] || [ "$(wc -w <<<"$zip")" != 1 ] || [ ! -f "$dl/SHA256SUMS" ]; then
+    echo "mingw: $dl should hold one setup program, one zip and SHA256SUMS: $(ls "$dl" 2>&1 | tr '\n' ' ')" >&2
+    return 1
+  fi
+  (cd "$dl" && sha256sum --strict -c SHA256SUMS) || return 1
+  if ! x86_64-w64-mingw32-objdump -f "$setup" | grep -q 'file format pei-x86-64'; then
+    echo "mingw: $setup is not a 64-bit Windows program" >&2
+    return 1
+  fi
+  stage_note="$(cd "$rel" && ls | tr '\n' ' ')+ $(cd "$dl" && ls | tr '\n' ' ')"
 }
 
 stage_e2e() {

@@ -1,0 +1,303 @@
+"""The downloads in a fresh prefix: the setup program run silently and with its
+pages, the installed program started from its shortcut and from its folder, a
+folder choice and an update over an earlier version, the uninstaller, and the
+portable zip unpacked into a folder."""
+
+import hashlib
+import os
+import subprocess
+
+import pytest
+
+from harness import peicons
+from harness.drive import (CHOOSE_BUTTON, START_BUTTON, OpenDialog, click_on_panel, start_capture, start_program,
+                           wait_bar)
+from harness.installation import SHIPPED, UNINSTALL_KEY, UNINSTALLER, Installation, find_download, unpack_zip
+from harness.program import EXE, Program
+from harness.waiting import poll
+from harness.winprocesses import command_lines, runs_program, wait_none_running
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+RELEASE_DIR = os.path.abspath(os.environ.get("KV528_RELEASE_DIR")
+                              or os.path.join(ROOT, "build", "mingw", "release"))
+DOWNLOADS_DIR = os.path.abspath(os.environ.get("KV528_DOWNLOADS_DIR")
+                                or os.path.join(os.path.dirname(RELEASE_DIR), "downloads"))
+ICON = os.path.join(ROOT, "assets", "kv528.ico")
+SETTINGS = "Config.ini"
+CHOSEN_SETTINGS = b"[setting]\r\nFileSavePath=C:\\shots\\\r\n"
+
+
+def download(pattern):
+    path = find_download(DOWNLOADS_DIR, pattern)
+    if path is None:
+        pytest.skip(f"no {pattern} in {DOWNLOADS_DIR} (cmake --build --preset mingw --target downloads)")
+    return path
+
+
+@pytest.fixture
+def setup_program():
+    return download("kv528-*-setup.exe")
+
+
+@pytest.fixture
+def installation(prefix, wintool, setup_program):
+    return Installation(prefix, wintool, setup_program)
+
+
+@pytest.fixture
+def version(wintool):
+    """The version the build gave the program: every download must carry the same one."""
+    record = wintool.version(windows_path(os.path.join(RELEASE_DIR, EXE)))
+    assert record["present"]
+    return record["product_version"]
+
+
+def windows_path(unix_path):
+    """A file outside the prefix as programs in it see it (drive Z: is the root)."""
+    return "Z:" + unix_path.replace("/", "\\")
+
+
+def file_bytes(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def digest(data):
+    return hashlib.sha256(data).hexdigest()
+
+
+def shipped_bytes():
+    return {name: file_bytes(os.path.join(RELEASE_DIR, name)) for name in SHIPPED}
+
+
+def installed_bytes(installation, folder):
+    return {name: file_bytes(installation.unix(f"{folder}\\{name}")) for name in SHIPPED}
+
+
+def first_capture(program, display, save_folder):
+    """Starts the program from its folder, presses start and waits for the first capture file."""
+    start_capture(program, display)
+    return poll(lambda: save_folder.completed()[:1], 10, 0.1, "a capture file")[0]
+
+
+def close(program):
+    """Ends the program as the taskbar would, and waits until it is gone."""
+    program.request_close()
+    wait_none_running(program.prefix, runs_program(EXE), "kv528.exe ended")
+
+
+def test_silent_setup_installs_for_the_user_with_shortcuts_registration_icon_and_version(installation, prefix,
+                                                                                        setup_program, version):
+    assert installation.run_setup("/S") == 0
+
+    folder = installation.default_folder
+    assert folder == installation.local_appdata + "\\Programs\\kv528"
+    assert installation.listing(folder) == set(SHIPPED) | {UNINSTALLER}
+    assert installed_bytes(installation, folder) == shipped_bytes()
+
+    program = f"{folder}\\{EXE}"
+    for link in (installation.start_menu_shortcut, installation.desktop_shortcut):
+        assert installation.shortcut(link) == {"target": program, "working_dir": folder, "arguments": "",
+                                               "icon": program, "icon_index": 0}, link
+
+    registration = installation.registration()
+    assert registration is not None, f"{UNINSTALL_KEY} is missing"
+    size_kb = sum(os.path.getsize(installation.unix(f"{folder}\\{name}"))
+                  for name in (*SHIPPED, UNINSTALLER)) // 1024
+    assert abs(registration.pop("EstimatedSize") - size_kb) <= 5
+    assert registration == {
+        "DisplayName": "kv528",
+        "DisplayVersion": version,
+        "Publisher": "http://kv528.example",
+        "URLInfoAbout": "http://kv528.example",
+        "DisplayIcon": program,
+        "InstallLocation": folder,
+        "UninstallString": f'"{folder}\\{UNINSTALLER}"',
+        "QuietUninstallString": f'"{folder}\\{UNINSTALLER}" /S',
+        "NoModify": 1,
+        "NoRepair": 1,
+    }
+
+    # The setup program and the uninstaller it wrote: the program's icon and the version record.
+    icon = peicons.ico_images(ICON)
+    for path in (setup_program, installation.unix(f"{folder}\\{UNINSTALLER}")):
+        images = peicons.pe_icon_images(path)
+        assert images and all(image in images for image in icon), f"{path} does not carry kv528.ico"
+    for path in (windows_path(setup_program), f"{folder}\\{UNINSTALLER}"):
+        record = installation.wintool.version(path)
+        assert record["present"], path
+        assert (record["file_version"], record["product_version"]) == (version, version), path
+        assert record["strings"]["ProductName"] == "kv528"
+        assert record["strings"]["ProductVersion"] == version
+    assert os.path.basename(setup_program) == f"kv528-{version}-setup.exe"
+
+
+def test_program_started_from_the_start_menu_shortcut_captures(installation, prefix, display, wintool, save_folder):
+    assert installation.run_setup("/S") == 0
+    folder = installation.default_folder
+    program = Program(prefix, display, wintool, RELEASE_DIR, folder=folder)
+
+    display.pointer_to(display.width - 2, display.height - 2)
+    prefix.wine("start", installation.start_menu_shortcut)
+    panel = program.wait_main_window()
+    running = [argv[0] for argv in command_lines(prefix) if runs_program(EXE)(argv)]
+    assert running == [f"{folder}\\{EXE}"]
+
+    click_on_panel(display, panel, START_BUTTON)
+    wait_bar(program, display, shown=False)
+    name = poll(lambda: save_folder.completed()[:1], 10, 0.1, "a capture file")[0]
+    assert name.startswith("kv528_") and os.path.getsize(save_folder.path(name)) > 0
+    # The watermark it draws is the sample installed beside it, cached in the system folder.
+    assert file_bytes(os.path.join(prefix.system32, "games_kv.dll")) == file_bytes(
+        installation.unix(f"{folder}\\kv528.dll"))
+    close(program)
+
+
+def test_chosen_install_folder_gets_config_ini_and_an_update_there_keeps_it(installation, prefix, display, wintool,
+                                                                           version):
+    folder = "C:\\Tools\\kv528"
+    assert installation.run_setup("/S", f"/D={folder}") == 0
+    assert installation.listing(folder) == set(SHIPPED) | {UNINSTALLER}
+    assert installation.listing(installation.default_folder) is None
+    assert installation.registration()["InstallLocation"] == folder
+    assert installation.shortcut(installation.start_menu_shortcut)["target"] == f"{folder}\\{EXE}"
+
+    program = Program(prefix, display, wintool, RELEASE_DIR, folder=folder)
+    panel = start_program(program)
+    click_on_panel(display, panel, CHOOSE_BUTTON)
+    dialog = OpenDialog(program, display)
+    dialog.type_name("C:\\shots")
+    dialog.confirm()
+    settings = installation.unix(f"{folder}\\{SETTINGS}")
+    poll(lambda: os.path.exists(settings), 5, 0.1, "Config.ini written")
+    assert file_bytes(settings) == CHOSEN_SETTINGS
+    program.request_close()
+    assert program.wait_exit() == 0
+
+    # An earlier version in its place: other program files and its version in the list.
+    prefix.put_file(installation.unix(f"{folder}\\{EXE}"), b"MZ an earlier kv528.exe")
+    prefix.wine("reg", "add", UNINSTALL_KEY, "/v", "DisplayVersion", "/d", "0.9.0.0", "/f")
+
+    # Setup finds the earlier folder by itself.
+    assert installation.run_setup("/S") == 0
+    assert installed_bytes(installation, folder) == shipped_bytes()
+    assert file_bytes(settings) == CHOSEN_SETTINGS
+    assert installation.listing(folder) == set(SHIPPED) | {UNINSTALLER, SETTINGS}
+    assert installation.listing(installation.default_folder) is None
+    assert installation.registration()["DisplayVersion"] == version
+
+
+def snapshot(unix_folder):
+    """Every file under a folder with a digest of its bytes."""
+    found = {}
+    for directory, _, files in os.walk(unix_folder):
+        for name in files:
+            path = os.path.join(directory, name)
+            found[os.path.relpath(path, unix_folder)] = digest(file_bytes(path))
+    return found
+
+
+@pytest.mark.parametrize("users_files", [False, True], ids=["nothing-of-the-user-inside", "settings-and-captures-inside"])
+def test_silent_uninstall_removes_the_program_and_keeps_captures_settings_and_watermark_caches(
+        installation, prefix, display, wintool, save_folder, users_files):
+    assert installation.run_setup("/S") == 0
+    folder = installation.default_folder
+    program = Program(prefix, display, wintool, RELEASE_DIR, folder=folder)
+    capture = first_capture(program, display, save_folder)
+    program.request_close()
+    assert program.wait_exit() == 0
+
+    # The watermark caches: the system folder's, made by the program, and a per-user one.
+    system_cache = os.path.join(prefix.system32, "games_kv.dll")
+    user_cache = installation.unix(installation.local_appdata + "\\kv528\\games_kv.dll")
+    prefix.put_file(user_cache, file_bytes(system_cache))
+    kept = {"desktop": snapshot(save_folder.folder), "system cache": digest(file_bytes(system_cache)),
+            "user cache": digest(file_bytes(user_cache))}
+    assert capture in kept["desktop"]
+    inside = {}
+    if users_files:
+        # Settings, a capture and a chosen save folder with a capture, inside the install folder.
+        inside = {SETTINGS: CHOSEN_SETTINGS, capture: file_bytes(save_folder.path(capture)),
+                  os.path.join("shots", capture): file_bytes(save_folder.path(capture))}
+        for name, data in inside.items():
+            prefix.put_file(os.path.join(installation.unix(folder), name), data)
+
+    assert installation.uninstall(folder) == 0
+
+    assert installation.registration() is None
+    assert installation.shortcut(installation.start_menu_shortcut) is None
+    assert installation.shortcut(installation.desktop_shortcut) is None
+    if users_files:
+        assert snapshot(installation.unix(folder)) == {name: digest(data) for name, data in inside.items()}
+    else:
+        assert installation.listing(folder) is None
+    assert snapshot(save_folder.folder) == kept["desktop"]
+    assert digest(file_bytes(system_cache)) == kept["system cache"]
+    assert digest(file_bytes(user_cache)) == kept["user cache"]
+
+
+def test_portable_zip_unpacked_into_a_folder_captures(prefix, display, wintool, save_folder, version):
+    zip_path = download("kv528-*-win64.zip")
+    assert os.path.basename(zip_path) == f"kv528-{version}-win64.zip"
+    setup_path = download("kv528-*-setup.exe")
+    with open(os.path.join(DOWNLOADS_DIR, "SHA256SUMS"), encoding="ascii") as f:
+        sums = f.read()
+    assert sums == "".join(f"{digest(file_bytes(p))}  {os.path.basename(p)}\n"
+                           for p in (setup_path, zip_path))
+
+    folder = "C:\\portable\\kv528"
+    assert unpack_zip(zip_path, prefix.unix_path(folder)) == sorted(SHIPPED)
+    program = Program(prefix, display, wintool, RELEASE_DIR, folder=folder)
+    assert {name: file_bytes(os.path.join(program.unix_folder, name)) for name in SHIPPED} == shipped_bytes()
+
+    first_capture(program, display, save_folder)
+    assert program.running()
+    program.stop()
+
+
+# The setup program's pages, in the language of the system it runs on.
+
+@pytest.fixture(scope="session")
+def chinese_locale(work_root):
+    """Environment for a Chinese (PRC) system: a zh_CN.UTF-8 locale made in the run's folder."""
+    root = os.path.join(work_root, "locales")
+    if not os.path.isdir(os.path.join(root, "zh_CN.UTF-8")):
+        os.makedirs(root, exist_ok=True)
+        made = subprocess.run(["localedef", "-i", "zh_CN", "-f", "UTF-8", os.path.join(root, "zh_CN.UTF-8")],
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        if made.returncode != 0:
+            pytest.skip(f"localedef zh_CN.UTF-8 failed: {made.stdout.decode(errors='replace')}")
+    return {"LOCPATH": root, "LANG": "zh_CN.UTF-8", "LC_ALL": "zh_CN.UTF-8"}
+
+
+PAGES = {
+    "English": ("kv528 Setup", ["Next >", "Cancel", "Browse..."], "Destination Folder"),
+    "Chinese": ("kv528 安装", ["下一步(N) >", "取消(C)", "浏览(B)..."], "安装目录"),
+}
+
+
+@pytest.mark.parametrize("language", PAGES)
+def test_setup_pages_follow_the_system_language(prefix, wintool, setup_program, installation, chinese_locale,
+                                                language):
+    env = prefix.env(**chinese_locale) if language == "Chinese" else prefix.env(LANG="C.UTF-8", LC_ALL="C.UTF-8")
+    setup = subprocess.Popen(["wine", setup_program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        name = os.path.basename(setup_program)
+        window = poll(lambda: wintool.windows(exe=name, visible=True), 30, 0.2, "the setup program's window")[0]
+        title, buttons, folder_label = PAGES[language]
+        # Setup's caption is followed by the page's subcaption, a blank here.
+        assert window["title"].strip() == title
+
+        def page():
+            controls = [c for c in wintool.children(window["hwnd"]) if c["visible"]]
+            return controls if any(c["class"] == "Edit" for c in controls) else None
+        controls = poll(page, 10, 0.2, "the folder page")
+        shown = [c["text"].replace("&", "") for c in controls if c["class"] == "Button"]
+        assert all(b in shown for b in buttons), shown
+        assert folder_label in shown
+        # The folder it proposes: the user's own programs folder.
+        assert [c["text"] for c in controls if c["class"] == "Edit"] == [installation.default_folder]
+    finally:
+        setup.kill()
+        setup.wait()
