@@ -12,29 +12,63 @@
 
 namespace kv528 {
 
+namespace {
+constexpr char kCacheName[] = "games_kv.dll";
+constexpr char kSourceName[] = "kv528.dll";
+constexpr char kUserCacheFolder[] = "kv528";
+}  // namespace
+
 void provideWatermark(WatermarkSystem system, const std::string& systemFolder,
                       const std::string& watermarkSourcePath,
                       std::shared_ptr<const Picture>& holder) {
-    const std::string cachePath = joinPath(system.codePage, systemFolder, "games_kv.dll");
-    const std::string firstSource = joinPath(system.codePage, systemFolder, "kv528.dll");
+    const std::string cachePath = joinPath(system.codePage, systemFolder, kCacheName);
+    const std::string firstSource = joinPath(system.codePage, systemFolder, kSourceName);
+    // An ordinary user cannot write into the system folder; the user's own
+    // copy stands in for it there. Empty when the shell knows no such folder.
+    const std::string localAppData = system.files.localAppDataFolder();
+    const std::string userCacheFolder =
+        localAppData.empty() ? std::string() : joinPath(system.codePage, localAppData, kUserCacheFolder);
+    const std::string userCachePath =
+        userCacheFolder.empty() ? std::string() : joinPath(system.codePage, userCacheFolder, kCacheName);
+    const auto cacheThatExists = [&]() -> std::string {
+        if (system.files.fileExists(cachePath)) {
+            return cachePath;
+        }
+        if (!userCachePath.empty() && system.files.fileExists(userCachePath)) {
+            return userCachePath;
+        }
+        return {};
+    };
 
-    // Once the cache exists it is used as it is: the sources are never read
+    // Once a cache exists it is used as it is: the sources are never read
     // as pictures, and a copy's result is not examined (reading the cache
     // tells whether it worked).
-    if (!system.files.fileExists(cachePath)) {
+    std::string readPath = cacheThatExists();
+    if (readPath.empty()) {
+        std::string source;
         if (system.files.fileExists(firstSource)) {
-            system.library.FileCopy(firstSource, cachePath);
+            source = firstSource;
         } else if (system.files.fileExists(watermarkSourcePath)) {
-            system.library.FileCopy(watermarkSourcePath, cachePath);
+            source = watermarkSourcePath;
         } else {
             system.boxes.messageBox(BoxOwner::MainWindow, "kv528.dll文件不存在!", "提示",
-                                BoxButtons::Ok, BoxIcon::Information);
+                                    BoxButtons::Ok, BoxIcon::Information);
             return;
+        }
+        system.library.FileCopy(source, cachePath);
+        if (!system.files.fileExists(cachePath) && !userCachePath.empty()) {
+            system.files.makeFolder(userCacheFolder);
+            system.library.FileCopy(source, userCachePath);
+        }
+        readPath = cacheThatExists();
+        if (readPath.empty()) {
+            // No copy anywhere: reading where the last copy went says why.
+            readPath = userCachePath.empty() ? cachePath : userCachePath;
         }
     }
 
     std::vector<std::uint8_t> file;
-    system.files.readFile(cachePath, file);
+    system.files.readFile(readPath, file);
     holder = std::make_shared<const PngPicture>(readPng(file));
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 // Provides the watermark picture at start-up from the cached PNG in the
-// system folder, copying it from its source when it is missing.
+// system folder, copying it from its source when it is missing. Where the
+// system folder cannot be written (an ordinary user on current Windows), a
+// copy in the user's local application data folder (kv528\games_kv.dll)
+// serves instead.
 
 #include <memory>
 #include <string>

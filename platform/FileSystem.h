@@ -23,10 +23,16 @@ public:
     virtual std::string desktopFolder() = 0;
     virtual std::string systemFolder() = 0;
     virtual std::string programPath() = 0;
+    // The user's own local application data folder (which an ordinary user
+    // can write); empty when the shell cannot say.
+    virtual std::string localAppDataFolder() = 0;
     // True only for a folder.
     virtual bool directoryExists(const std::string& path) = 0;
     // True only for a file.
     virtual bool fileExists(const std::string& path) = 0;
+    // Makes one folder whose parent exists; whether it worked shows when a
+    // file is next written into it.
+    virtual void makeFolder(const std::string& path) = 0;
     // Creates or truncates; throws Failure when the file cannot be created.
     virtual std::unique_ptr<OutputFile> createFile(const std::string& path) = 0;
     // Reads the whole file, opened shared for reading only; throws Failure.

@@ -64,6 +64,7 @@ FakePlatform::FakePlatform() {
     makeFolders(desktop);
     makeFolders(system);
     makeFolders(parentOf(program));
+    makeFolders(localAppData);
 }
 
 // --- virtual time ---
@@ -342,6 +343,19 @@ void FakePlatform::makeFolders(const std::string& path) {
     folders.insert(folder);
 }
 
+std::string FakePlatform::localAppDataFolder() {
+    return localAppData;
+}
+
+void FakePlatform::makeFolder(const std::string& path) {
+    log.push_back("CreateDirectory " + path);
+    const std::string folder = withoutTrailingSeparator(path);
+    if (folders.count(parentOf(folder)) != 0 && unwritableFolders.count(parentOf(folder)) == 0 &&
+        files.count(folder) == 0 && failingCreations.count(folder) == 0) {
+        folders.insert(folder);
+    }
+}
+
 bool FakePlatform::directoryExists(const std::string& path) {
     log.push_back("DirectoryExists " + path);
     return folders.count(withoutTrailingSeparator(path)) != 0;
@@ -405,6 +419,7 @@ void FakePlatform::CrFloder2006(std::u16string& saveDir) {
 void FakePlatform::FileCopy(const std::string& source, const std::string& destination) {
     log.push_back("FileCopy " + source + " -> " + destination);
     if (copyFails || files.count(source) == 0 || files.count(destination) != 0 ||
+        unwritableFolders.count(parentOf(destination)) != 0 ||
         folders.count(parentOf(destination)) == 0) {
         return;
     }

@@ -97,6 +97,7 @@ public:
     std::string desktop = "C:\\Users\\player\\Desktop";
     std::string system = "C:\\windows\\system32";
     std::string program = "C:\\Tools\\kv528.exe";
+    std::string localAppData = "C:\\Users\\player\\AppData\\Local";
     std::set<unsigned char> leadBytes;  // empty: a single-byte code page
     void useCodePage936();
 
@@ -137,6 +138,8 @@ public:
     std::string desktopFolder() override;
     std::string systemFolder() override;
     std::string programPath() override;
+    std::string localAppDataFolder() override;
+    void makeFolder(const std::string& path) override;
     bool directoryExists(const std::string& path) override;
     bool fileExists(const std::string& path) override;
     std::unique_ptr<OutputFile> createFile(const std::string& path) override;

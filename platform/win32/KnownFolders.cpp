@@ -28,6 +28,14 @@ std::string systemFolder() {
     return std::string(path, length);
 }
 
+std::string localAppDataFolder() {
+    char path[MAX_PATH] = {};
+    if (FAILED(::SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path))) {
+        return {};
+    }
+    return path;
+}
+
 std::string programPath() {
     std::vector<char> path(MAX_PATH);
     for (;;) {

@@ -12,6 +12,8 @@ namespace kv528::win32 {
 std::string desktopFolder(HWND owner);
 // The Windows system folder; empty when it does not fit 256 characters.
 std::string systemFolder();
+// The user's local application data folder; empty when the shell cannot say.
+std::string localAppDataFolder();
 // The running program file.
 std::string programPath();
 

@@ -188,6 +188,8 @@ std::unique_ptr<ScreenImage> Win32Platform::captureScreen(ScreenSize size) {
 std::string Win32Platform::desktopFolder() { return win32::desktopFolder(mainWindowHandle()); }
 std::string Win32Platform::systemFolder() { return win32::systemFolder(); }
 std::string Win32Platform::programPath() { return win32::programPath(); }
+std::string Win32Platform::localAppDataFolder() { return win32::localAppDataFolder(); }
+void Win32Platform::makeFolder(const std::string& path) { ::CreateDirectoryA(path.c_str(), nullptr); }
 bool Win32Platform::directoryExists(const std::string& path) { return win32::directoryExists(path); }
 bool Win32Platform::fileExists(const std::string& path) { return win32::fileExists(path); }
 

@@ -53,6 +53,8 @@ public:
     std::string desktopFolder() override;
     std::string systemFolder() override;
     std::string programPath() override;
+    std::string localAppDataFolder() override;
+    void makeFolder(const std::string& path) override;
     bool directoryExists(const std::string& path) override;
     bool fileExists(const std::string& path) override;
     std::unique_ptr<OutputFile> createFile(const std::string& path) override;

@@ -154,7 +154,11 @@ def test_120th_capture_opens_the_batch_prompt_after_its_file_is_complete(kv528, 
     # Counted as captures written: a late tick can put two captures in one
     # second, and then the later file replaces the earlier one under its name.
     poll(lambda: save_folder.captures_written() >= 119, 170, 0.2, "119 captures")
-    assert not kv528.boxes()
+    # No prompt before the 120th capture. Asking for the boxes takes a while on
+    # a busy machine, so the 120th may have come meanwhile: count after asking.
+    early_boxes = kv528.boxes()
+    save_folder.scan()
+    assert not early_boxes or save_folder.captures_written() >= 120, "a prompt before the 120th capture"
 
     box = wait_box_titled(kv528, NOTICE, timeout=10)
     # When the prompt is up, the 120th capture is there and complete, and there is no 121st.

@@ -16,6 +16,8 @@ namespace {
 const std::string kCache = "C:\\windows\\system32\\games_kv.dll";
 const std::string kFirstSource = "C:\\windows\\system32\\kv528.dll";
 const std::string kSecondSource = "C:\\Tools\\kv528.dll";
+const std::string kUserFolder = "C:\\Users\\player\\AppData\\Local\\kv528";
+const std::string kUserCache = kUserFolder + "\\games_kv.dll";
 
 // PNG files told apart by their width.
 std::vector<std::uint8_t> pngOfWidth(std::uint32_t width) {
@@ -39,7 +41,7 @@ protected:
         std::vector<std::string> calls;
         for (const std::string& entry : platform.log) {
             if (entry.rfind("ReadFile", 0) == 0 || entry.rfind("FileCopy", 0) == 0 ||
-                entry.rfind("MessageBox", 0) == 0) {
+                entry.rfind("MessageBox", 0) == 0 || entry.rfind("CreateDirectory", 0) == 0) {
                 calls.push_back(entry);
             }
         }
@@ -94,12 +96,79 @@ TEST_F(WatermarkProvisioning, SystemFolderWithTrailingSeparatorGetsNoSecondOne) 
                                                      "ReadFile C:\\games_kv.dll"}));
 }
 
-TEST_F(WatermarkProvisioning, FailedCopyFailsTheReadOfTheCacheAndKeepsTheBuiltInPicture) {
+TEST_F(WatermarkProvisioning, CopiesThatMakeNoCacheAnywhereFailTheReadAndKeepTheBuiltInPicture) {
+    platform.files[kFirstSource] = pngOfWidth(8);
+    platform.copyFails = true;
+    try {
+        provide();
+        FAIL() << "a missing cache was read";
+    } catch (const Failure& failure) {
+        EXPECT_EQ(std::string(failure.what()), "Cannot open file \"" + kUserCache + "\".");
+    }
+    EXPECT_EQ(holder, builtIn);
+    EXPECT_EQ(platform.files.count(kCache), 0u);
+    EXPECT_EQ(platform.files.count(kUserCache), 0u);
+    EXPECT_EQ(fileCalls(), (std::vector<std::string>{"FileCopy " + kFirstSource + " -> " + kCache,
+                                                     "CreateDirectory " + kUserFolder,
+                                                     "FileCopy " + kFirstSource + " -> " + kUserCache,
+                                                     "ReadFile " + kUserCache}));
+}
+
+// An ordinary user on current Windows cannot write into the system folder:
+// the copy lands in the user's own folder, which is read then and at every
+// later start, whatever happens to the source.
+TEST_F(WatermarkProvisioning, UnwritableSystemFolderGetsTheCopyInTheUsersFolder) {
+    platform.unwritableFolders.insert(platform.system);
+    platform.files[kSecondSource] = pngOfWidth(9);
+    provide();
+    EXPECT_EQ(holder->width(), 9);
+    EXPECT_TRUE(platform.boxes.empty());
+    EXPECT_EQ(platform.files.count(kCache), 0u);
+    EXPECT_EQ(platform.files[kUserCache], platform.files[kSecondSource]);
+    EXPECT_EQ(fileCalls(), (std::vector<std::string>{"FileCopy " + kSecondSource + " -> " + kCache,
+                                                     "CreateDirectory " + kUserFolder,
+                                                     "FileCopy " + kSecondSource + " -> " + kUserCache,
+                                                     "ReadFile " + kUserCache}));
+
+    platform.files.erase(kSecondSource);
+    holder = builtIn;
+    platform.log.clear();
+    provide();
+    EXPECT_EQ(holder->width(), 9);
+    EXPECT_EQ(fileCalls(), (std::vector<std::string>{"ReadFile " + kUserCache}));
+}
+
+TEST_F(WatermarkProvisioning, CacheInTheSystemFolderWinsOverTheUsersCopy) {
+    const struct {
+        const char* name;
+        bool systemCache;
+        std::uint32_t expectedWidth;
+        std::string read;
+    } cases[] = {
+        {"both caches", true, 7, kCache},
+        {"the user's copy only", false, 11, kUserCache},
+    };
+    for (const auto& c : cases) {
+        FakePlatform fresh;
+        if (c.systemCache) {
+            fresh.files[kCache] = pngOfWidth(7);
+        }
+        fresh.makeFolders(kUserFolder);
+        fresh.files[kUserCache] = pngOfWidth(11);
+        fresh.files[kFirstSource] = pngOfWidth(8);
+        std::shared_ptr<const Picture> picture = builtIn;
+        provideWatermark({fresh, fresh, fresh, fresh}, fresh.system, kSecondSource, picture);
+        EXPECT_EQ(picture->width(), static_cast<int>(c.expectedWidth)) << c.name;
+        EXPECT_EQ(fresh.countLog("ReadFile " + c.read), 1u) << c.name;
+        EXPECT_EQ(fresh.countLog("FileCopy " + kFirstSource + " -> " + kCache), 0u) << c.name;
+    }
+}
+
+TEST_F(WatermarkProvisioning, WithoutAUsersFolderOnlyTheSystemFolderIsTried) {
+    platform.localAppData.clear();
     platform.files[kFirstSource] = pngOfWidth(8);
     platform.copyFails = true;
     EXPECT_THROW(provide(), Failure);
-    EXPECT_EQ(holder, builtIn);
-    EXPECT_EQ(platform.files.count(kCache), 0u);
     EXPECT_EQ(fileCalls(), (std::vector<std::string>{"FileCopy " + kFirstSource + " -> " + kCache,
                                                      "ReadFile " + kCache}));
 }
