@@ -63,8 +63,9 @@ def test_unwritable_system_folder_draws_the_watermark_from_the_users_copy(kv528,
 
 
 def test_cache_in_the_system_folder_wins_over_a_different_users_copy(kv528, display, prefix, wintool, save_folder):
-    red = png_file(40, 30, rows=(b"\0" + b"\xff\0\0" * 40) * 30)
-    prefix.put_file(os.path.join(prefix.system32, "games_kv.dll"), red)
+    # A flat, plain picture: any other watermark at the centre shows.
+    flat = png_file(200, 100, rows=(b"\0" + b"\xc8\x3c\x3c" * 200) * 100)
+    prefix.put_file(os.path.join(prefix.system32, "games_kv.dll"), flat)
     prefix.put_file(user_cache(prefix, wintool), read(os.path.join(kv528.unix_folder, "kv528.dll")))
     capture = run_once_and_capture(kv528, display, save_folder)
-    assert_drawn(capture, display, Image.new("RGB", (40, 30), (255, 0, 0)))
+    assert_drawn(capture, display, Image.new("RGB", (200, 100), (200, 60, 60)))
