@@ -3,7 +3,8 @@
 leakcheck.exe builds the main window on the real Win32 platform as the
 program does and runs the real capture cycle again and again (screen DC,
 bitmap, bitmap file written and read back, watermark, JPEG), answering every
-batch prompt with Yes. After a warm-up that crosses the first batch prompt,
+batch prompt with Yes; between captures it shows and hides the docked bar
+through pointer messages, pauses and resumes with two clicks and repaints. After a warm-up that crosses the first batch prompt,
 its GDI objects, kernel handles and private memory must not grow at all.
 
 The short form runs in the test command; the long one by hand:
@@ -71,6 +72,10 @@ def test_capture_cycle_does_not_leak(prefix, display):
     assert result["failure_boxes"] == 0
     assert result["captures"] >= CYCLES
     assert result["batch_prompts_answered"] == result["captures"] // BATCH
+    # Every loop also showed and hid the bar through pointer messages and
+    # paused and resumed through two clicks, with repaints.
+    assert result["loops"] > 0
+    assert result["bar_shown"] == result["bar_hidden"] == result["pause_toggled_twice"] == result["loops"], result
 
     samples = [line for line in lines if line["phase"] in ("warm", "run", "end")]
     warm, end = samples[0], samples[-1]

@@ -4,7 +4,9 @@
 //   leakcheck cycles N [WARMUP [EVERY]]
 //       Builds the main window as the program does (creation sequence, panel,
 //       start button), then runs the capture cycle until N captures are
-//       written, answering each batch prompt with Yes. Prints one JSON line
+//       written, answering each batch prompt with Yes; between captures the
+//       bar is shown and hidden through pointer messages, capture paused and
+//       resumed with two clicks, and the window repainted. Prints one JSON line
 //       after WARMUP captures, one every EVERY captures after that, and one at
 //       the end. Exit code 3 when a cycle failed.
 //   leakcheck selftest N
@@ -45,6 +47,45 @@ bool pumpMessages() {
     return true;
 }
 
+// What one loop's input did, as the window showed it.
+struct InputRecord {
+    int barShown = 0;
+    int barHidden = 0;
+    int pauseToggledTwice = 0;
+};
+
+int windowTop(HWND window) {
+    RECT place{};
+    ::GetWindowRect(window, &place);
+    return place.top;
+}
+
+// A user's visit to the docked bar, through the window's own messages: the
+// pointer over the pause button shows the bar, leaving it and the hide
+// timer's tick hide it again, two clicks pause and resume capture (each
+// repainting the button at once), and the whole window is repainted.
+void exerciseInput(HWND window, const kv528::TfrmMain& frmMain, InputRecord& record) {
+    const kv528::Control& pause = frmMain.btnPause;
+    const LPARAM overPause = MAKELPARAM(pause.left + pause.width / 2, pause.top + pause.height / 2);
+    const int hiddenTop = 1 - pause.height;
+
+    ::SendMessageW(window, WM_MOUSEMOVE, 0, overPause);
+    record.barShown += windowTop(window) == 0 ? 1 : 0;
+    const bool runningBefore = frmMain.timerScreen.enabled();
+    for (int click = 0; click < 2; ++click) {
+        ::SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, overPause);
+        ::SendMessageW(window, WM_LBUTTONUP, 0, overPause);
+        if (click == 0 && frmMain.timerScreen.enabled() == runningBefore) {
+            return;  // the first click did not pause: not counted
+        }
+    }
+    record.pauseToggledTwice += frmMain.timerScreen.enabled() == runningBefore ? 1 : 0;
+    ::SendMessageW(window, WM_MOUSELEAVE, 0, 0);
+    ::SendMessageW(window, WM_TIMER, kv528::kHideTimerId, 0);
+    record.barHidden += windowTop(window) == hiddenTop ? 1 : 0;
+    ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+}
+
 std::string sample(const char* phase, int captures, ULONGLONG started_ms) {
     const leakcheck::ResourceCounts counts = leakcheck::measureResources();
     return leakcheck::toJson(counts, "\"phase\":\"" + std::string(phase) +
@@ -64,7 +105,16 @@ int runCycles(int total, int warmup, int every) {
     kv528::TfrmMain& frmMain = *program;
     pumpMessages();
     const int boxesAtStart = answerer.answeredOk();
-    frmMain.btnScreenClick();
+    const HWND window = ::FindWindowW(L"TfrmMain", L"kv528");
+    // The start button, pressed as a user does.
+    const kv528::Control& start = frmMain.btnScreen;
+    const LPARAM onStart = MAKELPARAM(start.left + start.width / 2, start.top + start.height / 2);
+    ::SendMessageW(window, WM_MOUSEMOVE, 0, onStart);
+    ::SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, onStart);
+    ::SendMessageW(window, WM_LBUTTONUP, 0, onStart);
+    ::SendMessageW(window, WM_MOUSELEAVE, 0, 0);
+    InputRecord input;
+    int loops = 0;
 
     const ULONGLONG started_ms = ::GetTickCount64();
     emit(sample("start", state.CaptureCount, started_ms));
@@ -74,6 +124,8 @@ int runCycles(int total, int warmup, int every) {
     // two of ours; CaptureCount counts them all.
     while (state.CaptureCount < total && !frmMain.terminated()) {
         frmMain.timerScreenTimer();
+        exerciseInput(window, frmMain, input);
+        ++loops;
         if (!pumpMessages() || frmMain.terminated()) {
             break;
         }
@@ -88,6 +140,9 @@ int runCycles(int total, int warmup, int every) {
     emit("{\"phase\":\"result\",\"captures\":" + std::to_string(state.CaptureCount) +
          ",\"batch_prompts_answered\":" + std::to_string(answerer.answeredYes()) +
          ",\"failure_boxes\":" + std::to_string(answerer.answeredOk() - boxesAtStart) +
+         ",\"loops\":" + std::to_string(loops) + ",\"bar_shown\":" + std::to_string(input.barShown) +
+         ",\"bar_hidden\":" + std::to_string(input.barHidden) +
+         ",\"pause_toggled_twice\":" + std::to_string(input.pauseToggledTwice) +
          ",\"failed\":" + (failed ? "true" : "false") + "}");
     return failed ? 3 : 0;
 }
