@@ -140,11 +140,9 @@ void bareEncode(benchmark::State& state, const Size& size) {
 void screenCopy(benchmark::State& state, const Size& size) {
     FilePlatform platform;
     platform.screen = frameOf(size);
-    const auto screen = platform.obtainScreenDC();
     for (auto _ : state) {
-        const auto bitmap = platform.createScreenBitmap(size.width, size.height);
-        bitmap->copyFrom(*screen, size.width, size.height);
-        benchmark::DoNotOptimize(bitmap->pixels().data);
+        const auto image = platform.captureScreen({size.width, size.height});
+        benchmark::DoNotOptimize(image->pixels().data);
     }
 }
 
