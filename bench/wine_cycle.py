@@ -1,28 +1,38 @@
 #!/usr/bin/python3
-"""Times the real kv528.exe capture cycle under Wine + Xvfb, next to scrot and
-ImageMagick's import on the same display in the same run.
+"""Times the real kv528.exe capture cycle under Wine + Xvfb against the floor
+any GDI capture stands on: bench/floor's capture_floor.exe, which copies the
+screen's DC into a DIB section with BitBlt and encodes it to memory with the
+same libjpeg settings, and nothing else. Both run on the same display in the
+same run; scrot and ImageMagick's import take the same screen for comparison.
 
 For each screen size it starts a private Xvfb showing a game-like picture on
 its root window, runs kv528.exe in a fresh Wine prefix copied from a template,
 presses the start button and watches the program from outside while it
-captures once a second:
+captures once a second; then runs capture_floor.exe in another fresh prefix,
+capturing once a second as well, and watches it the same way:
 
-- CPU per capture: the program's CPU time over N captures (sum of every
+- CPU per capture: the process's CPU time over N captures (sum of every
   thread's /proc/<pid>/task/<tid>/schedstat run time), divided by N; and
   that time as a share of one core over the same interval.
 - Cycle time: the main thread's run time sampled every millisecond; a cycle
   is the burst of running (gaps under 30 ms, such as a wait on the X server,
   bridged) that comes with each capture, from its first to its last sample.
-- Peak memory: VmHWM of the kv528.exe process, and its growth over the
-  resident size the idle program had before capture started.
+- Peak memory: VmHWM of the process, and its growth over the resident size
+  the idle process had before capture started (kv528.exe: its window shown,
+  start not yet pressed; capture_floor.exe: before its working memory).
+
+The headline is kv528 / floor for each: what the screen read costs under
+Wine is the same for both, so the ratio is what is ours. The first two
+captures of each are not measured (working memory made, caches warmed).
 
 scrot -q 90 and import -window root -quality 90 -sampling-factor 2x2 take the
 same screen the same number of times; their wall-clock and CPU times are
 whole process runs, start-up included, as a user would run them.
 
-The program is measured as it ships: nothing in it knows it is timed.
+Neither program knows it is timed.
 
-  bench/wine_cycle.py [--release build/mingw/release] [--captures 10]
+  bench/wine_cycle.py [--release build/mingw/release]
+                      [--floor build/mingw/bench/floor/capture_floor.exe] [--captures 10]
 """
 
 import argparse
@@ -34,13 +44,15 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
-from PIL import Image, ImageDraw, ImageFilter
+from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageStat
 
 SIZES = [(1024, 768), (1920, 1080), (3840, 2160)]
 START_BUTTON = (298 + 41, 58 + 10)  # the start image's centre in the panel
 BURST_GAP_S = 0.030
+WARM_UP_CAPTURES = 2
 
 
 def log(text):
@@ -100,6 +112,7 @@ def game_picture(width, height):
 class Display:
     def __init__(self, width, height):
         self.width, self.height = width, height
+        self.picture = None  # what show() put on the root window
         read_end, write_end = os.pipe()
         self.server = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp",
@@ -122,6 +135,7 @@ class Display:
 
     def show(self, path):
         self.run("display", "-window", "root", path, check=False)  # exits 1 even when it worked
+        self.picture = Image.open(path).convert("RGB")
 
     def stop(self):
         self.server.terminate()
@@ -158,7 +172,7 @@ def make_template(folder):
     return prefix
 
 
-def find_program_pid(prefix):
+def find_program_pid(prefix, program):
     for entry in os.listdir("/proc"):
         if not entry.isdigit():
             continue
@@ -169,7 +183,7 @@ def find_program_pid(prefix):
                 environ = f.read()
         except OSError:
             continue
-        if b"kv528.exe" in cmdline and f"WINEPREFIX={prefix}\0".encode() in environ + b"\0":
+        if program.encode() in cmdline and f"WINEPREFIX={prefix}\0".encode() in environ + b"\0":
             if b"wineserver" not in cmdline:
                 return int(entry)
     return None
@@ -217,15 +231,63 @@ def bursts(samples):
     return spans
 
 
+def watch(pid, captures, captured):
+    """Follows a capturing process over `captures` more captures, `captured()`
+    counting those made so far; the same for kv528.exe and the floor."""
+    main = os.open(f"/proc/{pid}/task/{pid}/schedstat", os.O_RDONLY)
+    samples = []
+    t0 = time.monotonic()
+    cpu0 = process_run_ns(pid)
+    seen = captured()
+    next_count = t0
+    try:
+        while True:
+            now = time.monotonic()
+            samples.append((now, int(os.pread(main, 64, 0).split()[0])))
+            if now >= next_count:
+                next_count = now + 0.05
+                if captured() >= seen + captures:
+                    break
+                if now - t0 > captures * 3 + 30:
+                    raise RuntimeError("captures stopped coming")
+            time.sleep(0.0005)
+        elapsed = time.monotonic() - t0
+        cpu = process_run_ns(pid) - cpu0
+    finally:
+        os.close(main)
+    peak = memory_kb(pid, "VmHWM")
+    # The capture bursts: the largest of each second.
+    spans = sorted(bursts(samples), key=lambda s: s[1], reverse=True)[:captures]
+    return dict(cycle_ms=statistics.median(span * 1000 for span, _ in spans),
+                cycle_cpu_ms=statistics.median(c / 1e6 for _, c in spans), cpu_ms=cpu / 1e6 / captures,
+                cpu_share=cpu / 1e9 / elapsed, peak_mb=peak / 1024)
+
+
+def fresh_prefix(template, workdir):
+    prefix = os.path.join(workdir, "prefix")
+    home = os.path.join(workdir, "home")
+    os.makedirs(home, exist_ok=True)
+    subprocess.run(["cp", "-a", template, prefix], check=True)
+    return prefix, home
+
+
+def end_wine(process, env):
+    if process.poll() is None:
+        process.terminate()
+    subprocess.run(["wineserver", "-k"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        process.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
 def capture_files(prefix):
     return sorted(glob.glob(os.path.join(prefix, "drive_c", "users", "*", "Desktop", "kv528", "kv528_*.jpg")))
 
 
 def measure_program(release, template, display, workdir, captures):
-    prefix = os.path.join(workdir, "prefix")
-    home = os.path.join(workdir, "home")
-    os.makedirs(home, exist_ok=True)
-    subprocess.run(["cp", "-a", template, prefix], check=True)
+    prefix, home = fresh_prefix(template, workdir)
     program_dir = os.path.join(prefix, "drive_c", "kv528")
     shutil.copytree(release, program_dir)
     env = wine_env(prefix, home, display)
@@ -235,7 +297,7 @@ def measure_program(release, template, display, workdir, captures):
     try:
         window = poll(lambda: display.run("xdotool", "search", "--onlyvisible", "--class", "kv528.exe",
                                           check=False).stdout.split(), 60, "the kv528 window")[0]
-        pid = poll(lambda: find_program_pid(prefix), 10, "the kv528.exe process")
+        pid = poll(lambda: find_program_pid(prefix, "kv528.exe"), 10, "the kv528.exe process")
         time.sleep(1.0)  # let start-up settle
         geometry = dict(line.split("=") for line in
                         display.run("xdotool", "getwindowgeometry", "--shell", window).stdout.split())
@@ -245,51 +307,80 @@ def measure_program(release, template, display, workdir, captures):
                     str(int(geometry["Y"]) + START_BUTTON[1]), "click", "1")
         display.run("xdotool", "mousemove", "0", str(display.height - 1))
 
-        poll(lambda: len(capture_files(prefix)) >= 2, 30, "the first captures", 0.002)
-        main = os.open(f"/proc/{pid}/task/{pid}/schedstat", os.O_RDONLY)
-        samples = []
-        t0 = time.monotonic()
-        cpu0 = process_run_ns(pid)
-        seen = len(capture_files(prefix))
-        next_listing = t0
-        while True:
-            now = time.monotonic()
-            samples.append((now, int(os.pread(main, 64, 0).split()[0])))
-            if now >= next_listing:
-                next_listing = now + 0.05
-                if len(capture_files(prefix)) >= seen + captures:
-                    break
-                if now - t0 > captures * 3 + 30:
-                    raise RuntimeError("captures stopped coming")
-            time.sleep(0.0005)
-        elapsed = time.monotonic() - t0
-        cpu = process_run_ns(pid) - cpu0
-        os.close(main)
-        peak = memory_kb(pid, "VmHWM")
-        # The capture bursts: the largest of each second.
-        spans = sorted(bursts(samples), key=lambda s: s[1], reverse=True)[:captures]
-        cycle_ms = statistics.median(span * 1000 for span, _ in spans)
-        cycle_cpu_ms = statistics.median(c / 1e6 for _, c in spans)
-        files = capture_files(prefix)
-        with open(files[-2], "rb") as f:
-            head = f.read(2)
-        if head != b"\xff\xd8":
-            raise RuntimeError(f"{files[-2]} is not a JPEG")
-        return dict(cycle_ms=cycle_ms, cycle_cpu_ms=cycle_cpu_ms, cpu_ms=cpu / 1e6 / captures,
-                    cpu_share=cpu / 1e9 / elapsed, idle_rss_mb=idle_rss / 1024, idle_hwm_mb=idle_hwm / 1024,
-                    peak_mb=peak / 1024)
+        poll(lambda: len(capture_files(prefix)) >= WARM_UP_CAPTURES, 30, "the first captures", 0.002)
+        result = watch(pid, captures, lambda: len(capture_files(prefix)))
+        check_capture(capture_files(prefix)[-2], display.picture, watermarked=True)
+        return dict(result, idle_rss_mb=idle_rss / 1024, idle_hwm_mb=idle_hwm / 1024)
     finally:
-        if wine.poll() is None:
-            wine.terminate()
-        subprocess.run(["wineserver", "-k"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        try:
-            wine.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            wine.kill()
-            wine.wait()
+        end_wine(wine, env)
+
+
+class FloorOutput:
+    """capture_floor.exe's output lines, read as they come."""
+
+    def __init__(self, stream):
+        self.lines = []
+        self.captures = 0
+        self._stream = stream
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        for line in self._stream:
+            if line.startswith("capture "):
+                self.captures += 1
+            self.lines.append(line.strip())
+
+
+def measure_floor(floor, template, display, workdir, captures):
+    prefix, home = fresh_prefix(template, workdir)
+    program_dir = os.path.join(prefix, "drive_c", "floor")
+    os.makedirs(program_dir)
+    shutil.copy(floor, program_dir)
+    env = wine_env(prefix, home, display)
+    name = os.path.basename(floor)
+    wine = subprocess.Popen(["wine", "C:\\floor\\" + name, "1000", r"C:\floor\last.jpg"], cwd=program_dir, env=env,
+                            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
+                            bufsize=1)
+    try:
+        output = FloorOutput(wine.stdout)
+        ready = poll(lambda: output.lines[:1], 60, f"{name} to start")[0]
+        if ready != f"ready {display.width}x{display.height}":
+            raise RuntimeError(f"{name} says {ready!r} on a {display.width}x{display.height} screen")
+        pid = poll(lambda: find_program_pid(prefix, name), 10, f"the {name} process")
+        time.sleep(1.0)  # let start-up settle
+        idle_rss = memory_kb(pid, "VmRSS")
+        idle_hwm = memory_kb(pid, "VmHWM")
+        wine.stdin.write("go\n")
+        wine.stdin.flush()
+        poll(lambda: output.captures >= WARM_UP_CAPTURES, 30, f"the first captures of {name}", 0.002)
+        result = watch(pid, captures, lambda: output.captures)
+        wine.stdin.write("stop\n")
+        wine.stdin.flush()
+        poll(lambda: "saved" in output.lines, 10, f"{name} to save its last capture")
+        check_capture(os.path.join(program_dir, "last.jpg"), display.picture, watermarked=False)
+        return dict(result, idle_rss_mb=idle_rss / 1024, idle_hwm_mb=idle_hwm / 1024)
+    finally:
+        end_wine(wine, env)
+
+
+def check_capture(path, picture, watermarked):
+    """A capture must show the screen's picture (a watermark at the centre
+    aside): a blank or shifted one would make every figure meaningless."""
+    shot = Image.open(path).convert("RGB")
+    if shot.size != picture.size:
+        raise RuntimeError(f"{path} is {shot.size}, the screen {picture.size}")
+    difference = ImageChops.difference(shot, picture).convert("L")
+    if watermarked:  # room for the sample PNG (400 x 100) and the built-in JPEG (635 x 160)
+        width, height = picture.size
+        difference.paste(0, ((width - 640) // 2, (height - 170) // 2, (width + 640) // 2, (height + 170) // 2))
+    mean = ImageStat.Stat(difference).mean[0]
+    if mean > 6:
+        raise RuntimeError(f"{path} differs from the screen by {mean:.1f} on average")
 
 
 def time_tool(display, command, shots):
+    if shots <= 0:
+        return None
     walls, cpus = [], []
     for _ in range(shots):
         before = resource.getrusage(resource.RUSAGE_CHILDREN)
@@ -301,21 +392,59 @@ def time_tool(display, command, shots):
     return statistics.median(walls), statistics.median(cpus)
 
 
+def growth(run):
+    return run["peak_mb"] - run["idle_rss_mb"]
+
+
+def print_tables(rows, captures, shots):
+    print(f"\nkv528.exe and capture_floor.exe under Wine + Xvfb, one capture a second, {captures} captures each per "
+          "size (medians; times in ms, memory in MB)\n")
+    print("| screen | CPU per capture kv528 / floor | ratio | cycle wall kv528 / floor | ratio "
+          "| peak growth kv528 / floor | ratio | kv528 − floor | 1 frame + 5 MB |")
+    print("|---|---|---|---|---|---|---|---|---|")
+    for name, p, f, _, _, frame_mb in rows:
+        print(f"| {name} | {p['cpu_ms']:.1f} / {f['cpu_ms']:.1f} | **{p['cpu_ms'] / f['cpu_ms']:.2f}** "
+              f"| {p['cycle_ms']:.1f} / {f['cycle_ms']:.1f} | {p['cycle_ms'] / f['cycle_ms']:.2f} "
+              f"| {growth(p):.0f} / {growth(f):.0f} | {growth(p) / growth(f):.2f} "
+              f"| **{growth(p) - growth(f):.0f}** | {frame_mb + 5:.0f} |")
+
+    print("\nDetails: a cycle's wall time (the main thread's CPU time in it), CPU as a share of one core at one "
+          "capture a second, VmHWM idle → peak" + (f"; scrot and import {shots} whole runs each" if shots else ""))
+    print()
+    tools = shots > 0
+    print("| screen | kv528 cycle | floor cycle | kv528 CPU at 1/s | floor CPU at 1/s | kv528 VmHWM | floor VmHWM "
+          + ("| scrot -q 90 | import | kv528 cycle / scrot |" if tools else "|"))
+    print("|---|---|---|---|---|---|---|" + ("---|---|---|" if tools else ""))
+    for name, p, f, scrot, imagemagick, _ in rows:
+        line = (f"| {name} | {p['cycle_ms']:.1f} (CPU {p['cycle_cpu_ms']:.1f}) "
+                f"| {f['cycle_ms']:.1f} (CPU {f['cycle_cpu_ms']:.1f}) "
+                f"| {p['cpu_share'] * 100:.2f} % | {f['cpu_share'] * 100:.2f} % "
+                f"| {p['idle_hwm_mb']:.0f} → {p['peak_mb']:.0f} | {f['idle_hwm_mb']:.0f} → {f['peak_mb']:.0f} |")
+        if tools:
+            line += (f" {scrot[0]:.1f} (CPU {scrot[1]:.1f}) | {imagemagick[0]:.1f} (CPU {imagemagick[1]:.1f}) "
+                     f"| {p['cycle_ms'] / scrot[0]:.2f} |")
+        print(line)
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     repo = os.path.dirname(here)
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--release", default=os.path.join(repo, "build", "mingw", "release"),
                         help="the release folder with kv528.exe and PHook.dll")
-    parser.add_argument("--captures", type=int, default=10, help="captures measured per size")
-    parser.add_argument("--shots", type=int, default=10, help="runs of scrot and of import per size")
+    parser.add_argument("--floor", default=os.path.join(repo, "build", "mingw", "bench", "floor", "capture_floor.exe"),
+                        help="the floor program built from bench/floor")
+    parser.add_argument("--captures", type=int, default=10, help="captures measured per size and program")
+    parser.add_argument("--shots", type=int, default=10, help="runs of scrot and of import per size (0: none)")
     parser.add_argument("--sizes", default=",".join(f"{w}x{h}" for w, h in SIZES))
     parser.add_argument("--template", default=os.path.join(os.environ.get("KV528_CACHE", "/var/cache/kv528"),
                                                            "wine-bench-template"))
     args = parser.parse_args()
+    build = "cmake --preset mingw && cmake --build --preset mingw --target release capture_floor"
     if not os.path.exists(os.path.join(args.release, "kv528.exe")):
-        sys.exit(f"no kv528.exe in {args.release}: build it with cmake --preset mingw && "
-                 "cmake --build --preset mingw --target release")
+        sys.exit(f"no kv528.exe in {args.release}: build it with {build}")
+    if not os.path.exists(args.floor):
+        sys.exit(f"no {args.floor}: build it with {build}")
     template = make_template(args.template)
     sizes = [tuple(int(v) for v in s.split("x")) for s in args.sizes.split(",")]
 
@@ -332,24 +461,15 @@ def main():
                 scrot = time_tool(display, ["scrot", "-o", "-q", "90", shot], args.shots)
                 imagemagick = time_tool(display, ["import", "-window", "root", "-quality", "90", "-sampling-factor",
                                                   "2x2", shot], args.shots)
+                floor = measure_floor(args.floor, template, display, os.path.join(work, f"floor-{width}"),
+                                      args.captures)
                 program = measure_program(args.release, template, display, os.path.join(work, f"run-{width}"),
                                           args.captures)
             finally:
                 display.stop()
             frame_mb = width * height * 4 / 2**20
-            rows.append((f"{width}x{height}", program, scrot, imagemagick, frame_mb))
-
-    print(f"\nkv528.exe under Wine + Xvfb: {args.captures} captures per size; scrot and import {args.shots} runs each"
-          " (medians; times in ms)\n")
-    print("| screen | kv528 cycle | kv528 CPU/capture | CPU at 1/s | scrot -q 90 | import | cycle / scrot "
-          "| VmHWM idle → peak (MB) | growth (MB) | 3 frames + 10 MB |")
-    print("|---|---|---|---|---|---|---|---|---|---|")
-    for name, p, scrot, imagemagick, frame_mb in rows:
-        print(f"| {name} | {p['cycle_ms']:.1f} (CPU {p['cycle_cpu_ms']:.1f}) | {p['cpu_ms']:.1f} "
-              f"| {p['cpu_share'] * 100:.2f} % | {scrot[0]:.1f} (CPU {scrot[1]:.1f}) "
-              f"| {imagemagick[0]:.1f} (CPU {imagemagick[1]:.1f}) | {p['cycle_ms'] / scrot[0]:.3f} "
-              f"| {p['idle_hwm_mb']:.0f} → {p['peak_mb']:.0f} | {p['peak_mb'] - p['idle_rss_mb']:.0f} "
-              f"| {3 * frame_mb + 10:.0f} |")
+            rows.append((f"{width}x{height}", program, floor, scrot, imagemagick, frame_mb))
+    print_tables(rows, args.captures, args.shots)
 
 
 if __name__ == "__main__":
