@@ -36,10 +36,12 @@ Neither program knows it is timed.
 """
 
 import argparse
+import contextlib
 import glob
 import os
 import resource
 import shutil
+import signal
 import statistics
 import subprocess
 import sys
@@ -231,9 +233,30 @@ def bursts(samples):
     return spans
 
 
-def watch(pid, captures, captured):
+@contextlib.contextmanager
+def profiled(pid, path):
+    """perf record of the process (call graphs, 1 kHz) while the block runs."""
+    if path is None:
+        yield
+        return
+    perf = subprocess.Popen(["perf", "record", "-q", "-e", "cpu-clock", "-F", "1000", "-g", "-p", str(pid), "-o", path],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(0.5)  # attached before the first measured capture
+    try:
+        yield
+    finally:
+        perf.send_signal(signal.SIGINT)
+        perf.wait(timeout=60)
+
+
+def watch(pid, captures, captured, profile=None):
     """Follows a capturing process over `captures` more captures, `captured()`
     counting those made so far; the same for kv528.exe and the floor."""
+    with profiled(pid, profile):
+        return sample(pid, captures, captured)
+
+
+def sample(pid, captures, captured):
     main = os.open(f"/proc/{pid}/task/{pid}/schedstat", os.O_RDONLY)
     samples = []
     t0 = time.monotonic()
@@ -286,7 +309,7 @@ def capture_files(prefix):
     return sorted(glob.glob(os.path.join(prefix, "drive_c", "users", "*", "Desktop", "kv528", "kv528_*.jpg")))
 
 
-def measure_program(release, template, display, workdir, captures):
+def measure_program(release, template, display, workdir, captures, profile=None):
     prefix, home = fresh_prefix(template, workdir)
     program_dir = os.path.join(prefix, "drive_c", "kv528")
     shutil.copytree(release, program_dir)
@@ -308,7 +331,7 @@ def measure_program(release, template, display, workdir, captures):
         display.run("xdotool", "mousemove", "0", str(display.height - 1))
 
         poll(lambda: len(capture_files(prefix)) >= WARM_UP_CAPTURES, 30, "the first captures", 0.002)
-        result = watch(pid, captures, lambda: len(capture_files(prefix)))
+        result = watch(pid, captures, lambda: len(capture_files(prefix)), profile)
         check_capture(capture_files(prefix)[-2], display.picture, watermarked=True)
         return dict(result, idle_rss_mb=idle_rss / 1024, idle_hwm_mb=idle_hwm / 1024)
     finally:
@@ -331,7 +354,7 @@ class FloorOutput:
             self.lines.append(line.strip())
 
 
-def measure_floor(floor, template, display, workdir, captures):
+def measure_floor(floor, template, display, workdir, captures, profile=None):
     prefix, home = fresh_prefix(template, workdir)
     program_dir = os.path.join(prefix, "drive_c", "floor")
     os.makedirs(program_dir)
@@ -353,7 +376,7 @@ def measure_floor(floor, template, display, workdir, captures):
         wine.stdin.write("go\n")
         wine.stdin.flush()
         poll(lambda: output.captures >= WARM_UP_CAPTURES, 30, f"the first captures of {name}", 0.002)
-        result = watch(pid, captures, lambda: output.captures)
+        result = watch(pid, captures, lambda: output.captures, profile)
         wine.stdin.write("stop\n")
         wine.stdin.flush()
         poll(lambda: "saved" in output.lines, 10, f"{name} to save its last capture")
@@ -437,6 +460,9 @@ def main():
     parser.add_argument("--captures", type=int, default=10, help="captures measured per size and program")
     parser.add_argument("--shots", type=int, default=10, help="runs of scrot and of import per size (0: none)")
     parser.add_argument("--sizes", default=",".join(f"{w}x{h}" for w, h in SIZES))
+    parser.add_argument("--profile", metavar="DIR",
+                        help="also record a perf profile of each program over its measured captures into DIR "
+                             "(kv528-WIDTH.data, floor-WIDTH.data); perf's own cost is then in the figures")
     parser.add_argument("--template", default=os.path.join(os.environ.get("KV528_CACHE", "/var/cache/kv528"),
                                                            "wine-bench-template"))
     args = parser.parse_args()
@@ -447,6 +473,11 @@ def main():
         sys.exit(f"no {args.floor}: build it with {build}")
     template = make_template(args.template)
     sizes = [tuple(int(v) for v in s.split("x")) for s in args.sizes.split(",")]
+    if args.profile:
+        os.makedirs(args.profile, exist_ok=True)
+
+    def profile_path(program, width):
+        return os.path.join(os.path.abspath(args.profile), f"{program}-{width}.data") if args.profile else None
 
     rows = []
     with tempfile.TemporaryDirectory(prefix="kv528-wine-bench-") as work:
@@ -462,9 +493,9 @@ def main():
                 imagemagick = time_tool(display, ["import", "-window", "root", "-quality", "90", "-sampling-factor",
                                                   "2x2", shot], args.shots)
                 floor = measure_floor(args.floor, template, display, os.path.join(work, f"floor-{width}"),
-                                      args.captures)
+                                      args.captures, profile_path("floor", width))
                 program = measure_program(args.release, template, display, os.path.join(work, f"run-{width}"),
-                                          args.captures)
+                                          args.captures, profile_path("kv528", width))
             finally:
                 display.stop()
             frame_mb = width * height * 4 / 2**20
