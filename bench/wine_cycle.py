@@ -2,34 +2,38 @@
 """Times the real kv528.exe capture cycle under Wine + Xvfb against the floor
 any GDI capture stands on: bench/floor's capture_floor.exe, which copies the
 screen's DC into a DIB section with BitBlt and encodes it to memory with the
-same libjpeg settings, and nothing else. Both run on the same display in the
-same run; scrot and ImageMagick's import take the same screen for comparison.
+same libjpeg settings, and nothing else. What Wine's screen read costs is the
+same for both, so kv528 / floor is what is ours. scrot and ImageMagick's
+import take the same screen for comparison.
 
 For each screen size it starts a private Xvfb showing a game-like picture on
-its root window, runs kv528.exe in a fresh Wine prefix copied from a template,
-presses the start button and watches the program from outside while it
-captures once a second; then runs capture_floor.exe in another fresh prefix,
-capturing once a second as well, and watches it the same way:
+its root window, and runs kv528.exe and capture_floor.exe side by side on it,
+each in a fresh Wine prefix copied from a template. kv528.exe's start button
+is pressed and it captures once a second on its own timer; the floor is told
+to capture 0.4 s after each of kv528's captures shows as a file, so the two
+take turns and are measured over the same seconds, under the same load from
+anything else on the machine. After two captures each (working memory made),
+both are watched from outside over the next N captures each:
 
-- CPU per capture: the process's CPU time over N captures (sum of every
+- CPU per capture: the process's CPU time over its N captures (sum of every
   thread's /proc/<pid>/task/<tid>/schedstat run time), divided by N; and
   that time as a share of one core over the same interval.
-- Cycle time: the main thread's run time sampled every millisecond; a cycle
-  is the burst of running (gaps under 30 ms, such as a wait on the X server,
-  bridged) that comes with each capture, from its first to its last sample.
+- Cycle time: the main thread's run time sampled every half millisecond; a
+  cycle is the burst of running (gaps under 30 ms, such as a wait on the X
+  server, bridged) that comes with each capture, from its first to its last
+  sample.
 - Peak memory: VmHWM of the process, and its growth over the resident size
   the idle process had before capture started (kv528.exe: its window shown,
-  start not yet pressed; capture_floor.exe: before its working memory).
+  start not yet pressed; capture_floor.exe: before its first capture).
 
-The headline is kv528 / floor for each: what the screen read costs under
-Wine is the same for both, so the ratio is what is ours. The first two
-captures of each are not measured (working memory made, caches warmed).
-
+Each program's last capture is checked against the picture on the screen.
 scrot -q 90 and import -window root -quality 90 -sampling-factor 2x2 take the
-same screen the same number of times; their wall-clock and CPU times are
-whole process runs, start-up included, as a user would run them.
+same screen the same number of times beforehand; their wall-clock and CPU
+times are whole process runs, start-up included, as a user would run them.
 
-Neither program knows it is timed.
+kv528.exe does not know it is timed. With --profile DIR, perf records each
+program over its measured captures (perf's own cost then shows in the
+figures).
 
   bench/wine_cycle.py [--release build/mingw/release]
                       [--floor build/mingw/bench/floor/capture_floor.exe] [--captures 10]
@@ -55,6 +59,7 @@ SIZES = [(1024, 768), (1920, 1080), (3840, 2160)]
 START_BUTTON = (298 + 41, 58 + 10)  # the start image's centre in the panel
 BURST_GAP_S = 0.030
 WARM_UP_CAPTURES = 2
+OFFSET_S = 0.4
 
 
 def log(text):
@@ -233,57 +238,77 @@ def bursts(samples):
     return spans
 
 
-@contextlib.contextmanager
-def profiled(pid, path):
-    """perf record of the process (call graphs, 1 kHz) while the block runs."""
-    if path is None:
-        yield
-        return
-    perf = subprocess.Popen(["perf", "record", "-q", "-e", "cpu-clock", "-F", "1000", "-g", "-p", str(pid), "-o", path],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    time.sleep(0.5)  # attached before the first measured capture
-    try:
-        yield
-    finally:
+class Profile:
+    """perf record of a process (call graphs, 1 kHz), attached at once but
+    recording only between enable() and disable()."""
+
+    def __init__(self, pid, path, stack):
+        self.control = None
+        if path is None:
+            return
+        fifo = path + ".control"
+        if os.path.exists(fifo):
+            os.remove(fifo)
+        os.mkfifo(fifo)
+        perf = subprocess.Popen(["perf", "record", "-q", "-D", "-1", f"--control=fifo:{fifo}", "-e", "cpu-clock",
+                                 "-F", "1000", "-g", "-p", str(pid), "-o", path],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.control = os.open(fifo, os.O_WRONLY)  # returns once perf has opened its end
+        stack.callback(self._finish, perf, fifo)
+
+    def enable(self):
+        if self.control is not None:
+            os.write(self.control, b"enable\n")
+
+    def disable(self):
+        if self.control is not None:
+            os.write(self.control, b"disable\n")
+
+    def _finish(self, perf, fifo):
+        os.close(self.control)
         perf.send_signal(signal.SIGINT)
         perf.wait(timeout=60)
+        os.remove(fifo)
 
 
-def watch(pid, captures, captured, profile=None):
-    """Follows a capturing process over `captures` more captures, `captured()`
-    counting those made so far; the same for kv528.exe and the floor."""
-    with profiled(pid, profile):
-        return sample(pid, captures, captured)
+class Watched:
+    """A capturing process followed from outside: its main thread's run time
+    sampled, its whole CPU time and peak memory read, its captures counted."""
 
+    def __init__(self, pid, captured, profile):
+        self.pid = pid
+        self.captured = captured  # how many captures it has made so far
+        self.profile = profile
+        self.idle_rss_kb = memory_kb(pid, "VmRSS")
+        self.idle_hwm_kb = memory_kb(pid, "VmHWM")
+        self.samples = []
 
-def sample(pid, captures, captured):
-    main = os.open(f"/proc/{pid}/task/{pid}/schedstat", os.O_RDONLY)
-    samples = []
-    t0 = time.monotonic()
-    cpu0 = process_run_ns(pid)
-    seen = captured()
-    next_count = t0
-    try:
-        while True:
-            now = time.monotonic()
-            samples.append((now, int(os.pread(main, 64, 0).split()[0])))
-            if now >= next_count:
-                next_count = now + 0.05
-                if captured() >= seen + captures:
-                    break
-                if now - t0 > captures * 3 + 30:
-                    raise RuntimeError("captures stopped coming")
-            time.sleep(0.0005)
-        elapsed = time.monotonic() - t0
-        cpu = process_run_ns(pid) - cpu0
-    finally:
-        os.close(main)
-    peak = memory_kb(pid, "VmHWM")
-    # The capture bursts: the largest of each second.
-    spans = sorted(bursts(samples), key=lambda s: s[1], reverse=True)[:captures]
-    return dict(cycle_ms=statistics.median(span * 1000 for span, _ in spans),
-                cycle_cpu_ms=statistics.median(c / 1e6 for _, c in spans), cpu_ms=cpu / 1e6 / captures,
-                cpu_share=cpu / 1e9 / elapsed, peak_mb=peak / 1024)
+    def begin(self):
+        self.profile.enable()
+        self._main = os.open(f"/proc/{self.pid}/task/{self.pid}/schedstat", os.O_RDONLY)
+        self._cpu0 = process_run_ns(self.pid)
+        self._seen = self.captured()
+        self._t0 = time.monotonic()
+
+    def sample(self, now):
+        self.samples.append((now, int(os.pread(self._main, 64, 0).split()[0])))
+
+    def since(self):
+        return self.captured() - self._seen
+
+    def end(self):
+        elapsed = time.monotonic() - self._t0
+        cpu = process_run_ns(self.pid) - self._cpu0
+        self.profile.disable()
+        os.close(self._main)
+        captures = self.captured() - self._seen
+        peak = memory_kb(self.pid, "VmHWM")
+        # The capture bursts: the largest of each second.
+        spans = sorted(bursts(self.samples), key=lambda s: s[1], reverse=True)[:captures]
+        return dict(captures=captures, cycle_ms=statistics.median(span * 1000 for span, _ in spans),
+                    cycle_cpu_ms=statistics.median(c / 1e6 for _, c in spans), cpu_ms=cpu / 1e6 / captures,
+                    cpu_share=cpu / 1e9 / elapsed, peak_mb=peak / 1024, idle_rss_mb=self.idle_rss_kb / 1024,
+                    idle_hwm_mb=self.idle_hwm_kb / 1024)
 
 
 def fresh_prefix(template, workdir):
@@ -309,81 +334,132 @@ def capture_files(prefix):
     return sorted(glob.glob(os.path.join(prefix, "drive_c", "users", "*", "Desktop", "kv528", "kv528_*.jpg")))
 
 
-def measure_program(release, template, display, workdir, captures, profile=None):
-    prefix, home = fresh_prefix(template, workdir)
-    program_dir = os.path.join(prefix, "drive_c", "kv528")
-    shutil.copytree(release, program_dir)
-    env = wine_env(prefix, home, display)
-    display.run("xdotool", "mousemove", "0", str(display.height - 1))
-    wine = subprocess.Popen(["wine", r"C:\kv528\kv528.exe"], cwd=program_dir, env=env, stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL)
-    try:
-        window = poll(lambda: display.run("xdotool", "search", "--onlyvisible", "--class", "kv528.exe",
-                                          check=False).stdout.split(), 60, "the kv528 window")[0]
-        pid = poll(lambda: find_program_pid(prefix, "kv528.exe"), 10, "the kv528.exe process")
-        time.sleep(1.0)  # let start-up settle
-        geometry = dict(line.split("=") for line in
-                        display.run("xdotool", "getwindowgeometry", "--shell", window).stdout.split())
-        idle_rss = memory_kb(pid, "VmRSS")
-        idle_hwm = memory_kb(pid, "VmHWM")
-        display.run("xdotool", "mousemove", str(int(geometry["X"]) + START_BUTTON[0]),
-                    str(int(geometry["Y"]) + START_BUTTON[1]), "click", "1")
+class Program:
+    """kv528.exe in its own prefix, its window shown, start not yet pressed."""
+
+    def __init__(self, release, template, display, workdir, stack):
+        self.display = display
+        self.prefix, home = fresh_prefix(template, workdir)
+        program_dir = os.path.join(self.prefix, "drive_c", "kv528")
+        shutil.copytree(release, program_dir)
+        env = wine_env(self.prefix, home, display)
         display.run("xdotool", "mousemove", "0", str(display.height - 1))
+        wine = subprocess.Popen(["wine", r"C:\kv528\kv528.exe"], cwd=program_dir, env=env,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        stack.callback(end_wine, wine, env)
+        self.window = poll(lambda: display.run("xdotool", "search", "--onlyvisible", "--class", "kv528.exe",
+                                               check=False).stdout.split(), 60, "the kv528 window")[0]
+        self.pid = poll(lambda: find_program_pid(self.prefix, "kv528.exe"), 10, "the kv528.exe process")
 
-        poll(lambda: len(capture_files(prefix)) >= WARM_UP_CAPTURES, 30, "the first captures", 0.002)
-        result = watch(pid, captures, lambda: len(capture_files(prefix)), profile)
-        check_capture(capture_files(prefix)[-2], display.picture, watermarked=True)
-        return dict(result, idle_rss_mb=idle_rss / 1024, idle_hwm_mb=idle_hwm / 1024)
-    finally:
-        end_wine(wine, env)
+    def captures(self):
+        return len(capture_files(self.prefix))
+
+    def start(self):
+        geometry = dict(line.split("=") for line in
+                        self.display.run("xdotool", "getwindowgeometry", "--shell", self.window).stdout.split())
+        self.display.run("xdotool", "mousemove", str(int(geometry["X"]) + START_BUTTON[0]),
+                         str(int(geometry["Y"]) + START_BUTTON[1]), "click", "1")
+        self.display.run("xdotool", "mousemove", "0", str(self.display.height - 1))
+
+    def check(self):
+        # The newest file may still be being written.
+        check_capture(capture_files(self.prefix)[-2], self.display.picture, watermarked=True)
 
 
-class FloorOutput:
-    """capture_floor.exe's output lines, read as they come."""
+class Floor:
+    """capture_floor.exe in its own prefix, ready; captures when told."""
 
-    def __init__(self, stream):
+    def __init__(self, floor, template, display, workdir, stack):
+        self.display = display
+        self.prefix, home = fresh_prefix(template, workdir)
+        self.program_dir = os.path.join(self.prefix, "drive_c", "floor")
+        os.makedirs(self.program_dir)
+        shutil.copy(floor, self.program_dir)
+        env = wine_env(self.prefix, home, display)
+        self.name = os.path.basename(floor)
+        self.wine = subprocess.Popen(["wine", "C:\\floor\\" + self.name, r"C:\floor\last.jpg"], cwd=self.program_dir,
+                                     env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     stderr=subprocess.DEVNULL, text=True, bufsize=1)
+        stack.callback(end_wine, self.wine, env)
         self.lines = []
-        self.captures = 0
-        self._stream = stream
+        self.made = 0
         threading.Thread(target=self._read, daemon=True).start()
+        ready = poll(lambda: self.lines[:1], 60, f"{self.name} to start")[0]
+        if ready != f"ready {display.width}x{display.height}":
+            raise RuntimeError(f"{self.name} says {ready!r} on a {display.width}x{display.height} screen")
+        self.pid = poll(lambda: find_program_pid(self.prefix, self.name), 10, f"the {self.name} process")
 
     def _read(self):
-        for line in self._stream:
+        for line in self.wine.stdout:
             if line.startswith("capture "):
-                self.captures += 1
+                self.made += 1
             self.lines.append(line.strip())
 
+    def captures(self):
+        return self.made
 
-def measure_floor(floor, template, display, workdir, captures, profile=None):
-    prefix, home = fresh_prefix(template, workdir)
-    program_dir = os.path.join(prefix, "drive_c", "floor")
-    os.makedirs(program_dir)
-    shutil.copy(floor, program_dir)
-    env = wine_env(prefix, home, display)
-    name = os.path.basename(floor)
-    wine = subprocess.Popen(["wine", "C:\\floor\\" + name, "1000", r"C:\floor\last.jpg"], cwd=program_dir, env=env,
-                            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
-                            bufsize=1)
-    try:
-        output = FloorOutput(wine.stdout)
-        ready = poll(lambda: output.lines[:1], 60, f"{name} to start")[0]
-        if ready != f"ready {display.width}x{display.height}":
-            raise RuntimeError(f"{name} says {ready!r} on a {display.width}x{display.height} screen")
-        pid = poll(lambda: find_program_pid(prefix, name), 10, f"the {name} process")
+    def capture(self):
+        self.wine.stdin.write("capture\n")
+        self.wine.stdin.flush()
+
+    def stop_and_check(self):
+        self.wine.stdin.write("stop\n")
+        self.wine.stdin.flush()
+        poll(lambda: "saved" in self.lines, 10, f"{self.name} to save its last capture")
+        check_capture(os.path.join(self.program_dir, "last.jpg"), self.display.picture, watermarked=False)
+
+
+def measure_side_by_side(args, template, display, work, width, profile_path):
+    """kv528.exe captures once a second on its own timer; the floor is told to
+    capture OFFSET_S after each of kv528's captures shows as a file, so that
+    the two take turns and are measured over the same seconds, under the same
+    load from anything else on the machine."""
+    with contextlib.ExitStack() as stack:
+        program = Program(args.release, template, display, os.path.join(work, f"run-{width}"), stack)
+        floor = Floor(args.floor, template, display, os.path.join(work, f"floor-{width}"), stack)
         time.sleep(1.0)  # let start-up settle
-        idle_rss = memory_kb(pid, "VmRSS")
-        idle_hwm = memory_kb(pid, "VmHWM")
-        wine.stdin.write("go\n")
-        wine.stdin.flush()
-        poll(lambda: output.captures >= WARM_UP_CAPTURES, 30, f"the first captures of {name}", 0.002)
-        result = watch(pid, captures, lambda: output.captures, profile)
-        wine.stdin.write("stop\n")
-        wine.stdin.flush()
-        poll(lambda: "saved" in output.lines, 10, f"{name} to save its last capture")
-        check_capture(os.path.join(program_dir, "last.jpg"), display.picture, watermarked=False)
-        return dict(result, idle_rss_mb=idle_rss / 1024, idle_hwm_mb=idle_hwm / 1024)
-    finally:
-        end_wine(wine, env)
+        kv528 = Watched(program.pid, program.captures, Profile(program.pid, profile_path("kv528", width), stack))
+        bare = Watched(floor.pid, floor.captures, Profile(floor.pid, profile_path("floor", width), stack))
+        program.start()
+
+        due = []  # when to tell the floor to capture
+        counted = program.captures()
+        watching = []
+        started = False
+        next_listing = 0
+        deadline = time.monotonic() + 60 + args.captures * 3
+        while watching or not started:
+            now = time.monotonic()
+            if now > deadline:
+                raise RuntimeError("captures stopped coming")
+            for w in watching:
+                w.sample(now)
+            if due and now >= due[0]:
+                due.pop(0)
+                floor.capture()
+            if bare in watching and bare.since() >= args.captures:
+                watching.remove(bare)
+                floor_result = bare.end()
+            if now >= next_listing:
+                next_listing = now + 0.02
+                made = program.captures()
+                if made > counted:
+                    counted = made
+                    if not started and made > WARM_UP_CAPTURES and floor.captures() >= WARM_UP_CAPTURES:
+                        # Both past their warm-up: the measured seconds start here.
+                        for w in (kv528, bare):
+                            w.begin()
+                            watching.append(w)
+                        started = True
+                    if kv528 in watching and kv528.since() >= args.captures:
+                        watching.remove(kv528)
+                        program_result = kv528.end()
+                    elif kv528 in watching or not started:
+                        due.append(time.monotonic() + OFFSET_S)
+            time.sleep(0.0005)
+        program.check()
+        floor.stop_and_check()
+        return program_result, floor_result
 
 
 def check_capture(path, picture, watermarked):
@@ -420,10 +496,10 @@ def growth(run):
 
 
 def print_tables(rows, captures, shots):
-    print(f"\nkv528.exe and capture_floor.exe under Wine + Xvfb, one capture a second, {captures} captures each per "
-          "size (medians; times in ms, memory in MB)\n")
-    print("| screen | CPU per capture kv528 / floor | ratio | cycle wall kv528 / floor | ratio "
-          "| peak growth kv528 / floor | ratio | kv528 − floor | 1 frame + 5 MB |")
+    print(f"\nkv528.exe and capture_floor.exe under Wine + Xvfb, side by side, taking turns once a second, {captures} "
+          "captures each per size (medians; times in ms, memory in MB)\n")
+    print("| screen | CPU per capture kv528 / floor | ratio (goal ≤ 1.15) | cycle wall kv528 / floor | ratio "
+          "| peak growth kv528 / floor | ratio | kv528 − floor | goal: ≤ 1 frame + 5 MB |")
     print("|---|---|---|---|---|---|---|---|---|")
     for name, p, f, _, _, frame_mb in rows:
         print(f"| {name} | {p['cpu_ms']:.1f} / {f['cpu_ms']:.1f} | **{p['cpu_ms'] / f['cpu_ms']:.2f}** "
@@ -492,10 +568,7 @@ def main():
                 scrot = time_tool(display, ["scrot", "-o", "-q", "90", shot], args.shots)
                 imagemagick = time_tool(display, ["import", "-window", "root", "-quality", "90", "-sampling-factor",
                                                   "2x2", shot], args.shots)
-                floor = measure_floor(args.floor, template, display, os.path.join(work, f"floor-{width}"),
-                                      args.captures, profile_path("floor", width))
-                program = measure_program(args.release, template, display, os.path.join(work, f"run-{width}"),
-                                          args.captures, profile_path("kv528", width))
+                program, floor = measure_side_by_side(args, template, display, work, width, profile_path)
             finally:
                 display.stop()
             frame_mb = width * height * 4 / 2**20
