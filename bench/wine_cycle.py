@@ -9,10 +9,11 @@ import take the same screen for comparison.
 For each screen size it starts a private Xvfb showing a game-like picture on
 its root window, and runs kv528.exe and capture_floor.exe side by side on it,
 each in a fresh Wine prefix copied from a template. kv528.exe's start button
-is pressed and it captures once a second on its own timer; the floor is told
-to capture 0.4 s after each of kv528's captures shows as a file, so the two
-take turns and are measured over the same seconds, under the same load from
-anything else on the machine. After two captures each (working memory made),
+is pressed and it captures once a second on its own timer; half a second
+after each of its captures began (its main thread running again after a
+quiet spell; a new file seen; its main thread quiet again for 50 ms) the
+floor is told to capture, so the two take turns and are measured over the
+same seconds, under the same load from anything else on the machine. After two captures each (working memory made),
 both are watched from outside over the next N captures each:
 
 - CPU per capture: the process's CPU time over its N captures (sum of every
@@ -36,7 +37,7 @@ program over its measured captures (perf's own cost then shows in the
 figures).
 
   bench/wine_cycle.py [--release build/mingw/release]
-                      [--floor build/mingw/bench/floor/capture_floor.exe] [--captures 10]
+                      [--floor build/mingw/bench/floor/capture_floor.exe] [--captures 20]
 """
 
 import argparse
@@ -59,7 +60,8 @@ SIZES = [(1024, 768), (1920, 1080), (3840, 2160)]
 START_BUTTON = (298 + 41, 58 + 10)  # the start image's centre in the panel
 BURST_GAP_S = 0.030
 WARM_UP_CAPTURES = 2
-OFFSET_S = 0.4
+QUIET_S = 0.05  # kv528's main thread idle this long: its capture is over
+FLOOR_AFTER_S = 0.5  # the floor's turn, after the start of kv528's capture
 
 
 def log(text):
@@ -411,18 +413,24 @@ class Floor:
 
 def measure_side_by_side(args, template, display, work, width, profile_path):
     """kv528.exe captures once a second on its own timer; the floor is told to
-    capture OFFSET_S after each of kv528's captures shows as a file, so that
-    the two take turns and are measured over the same seconds, under the same
-    load from anything else on the machine."""
+    capture half a second after each of kv528's captures began (and not
+    before kv528's main thread has gone quiet), so that the two take turns
+    and are measured over the same seconds, under the same load from
+    anything else on the machine."""
     with contextlib.ExitStack() as stack:
         program = Program(args.release, template, display, os.path.join(work, f"run-{width}"), stack)
         floor = Floor(args.floor, template, display, os.path.join(work, f"floor-{width}"), stack)
         time.sleep(1.0)  # let start-up settle
         kv528 = Watched(program.pid, program.captures, Profile(program.pid, profile_path("kv528", width), stack))
         bare = Watched(floor.pid, floor.captures, Profile(floor.pid, profile_path("floor", width), stack))
+        main_thread = os.open(f"/proc/{program.pid}/task/{program.pid}/schedstat", os.O_RDONLY)
+        stack.callback(os.close, main_thread)
         program.start()
 
-        due = []  # when to tell the floor to capture
+        floor_owed = False  # a kv528 capture the floor has not yet followed
+        ran, ran_changed = 0, time.monotonic()
+        burst_start = ran_changed  # when kv528's main thread last began to run after a quiet spell
+        capture_start = burst_start  # the same, for the capture the floor follows next
         counted = program.captures()
         watching = []
         started = False
@@ -434,8 +442,13 @@ def measure_side_by_side(args, template, display, work, width, profile_path):
                 raise RuntimeError("captures stopped coming")
             for w in watching:
                 w.sample(now)
-            if due and now >= due[0]:
-                due.pop(0)
+            run = int(os.pread(main_thread, 64, 0).split()[0])
+            if run != ran:
+                if now - ran_changed >= QUIET_S:
+                    burst_start = now
+                ran, ran_changed = run, now
+            if floor_owed and now - ran_changed >= QUIET_S and now - capture_start >= FLOOR_AFTER_S:
+                floor_owed = False
                 floor.capture()
             if bare in watching and bare.since() >= args.captures:
                 watching.remove(bare)
@@ -455,7 +468,8 @@ def measure_side_by_side(args, template, display, work, width, profile_path):
                         watching.remove(kv528)
                         program_result = kv528.end()
                     elif kv528 in watching or not started:
-                        due.append(time.monotonic() + OFFSET_S)
+                        floor_owed = True
+                        capture_start = burst_start
             time.sleep(0.0005)
         program.check()
         floor.stop_and_check()
@@ -533,7 +547,7 @@ def main():
                         help="the release folder with kv528.exe and PHook.dll")
     parser.add_argument("--floor", default=os.path.join(repo, "build", "mingw", "bench", "floor", "capture_floor.exe"),
                         help="the floor program built from bench/floor")
-    parser.add_argument("--captures", type=int, default=10, help="captures measured per size and program")
+    parser.add_argument("--captures", type=int, default=20, help="captures measured per size and program")
     parser.add_argument("--shots", type=int, default=10, help="runs of scrot and of import per size (0: none)")
     parser.add_argument("--sizes", default=",".join(f"{w}x{h}" for w, h in SIZES))
     parser.add_argument("--profile", metavar="DIR",
