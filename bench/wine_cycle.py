@@ -435,7 +435,7 @@ def measure_side_by_side(args, template, display, work, width, profile_path):
         watching = []
         started = False
         next_listing = 0
-        deadline = time.monotonic() + 60 + args.captures * 3
+        deadline = time.monotonic() + 60 + args.captures * 5
         while watching or not started:
             now = time.monotonic()
             if now > deadline:
@@ -447,7 +447,9 @@ def measure_side_by_side(args, template, display, work, width, profile_path):
                 if now - ran_changed >= QUIET_S:
                     burst_start = now
                 ran, ran_changed = run, now
-            if floor_owed and now - ran_changed >= QUIET_S and now - capture_start >= FLOOR_AFTER_S:
+            # A kv528 that never goes quiet (a cycle longer than its second) still lets the floor in.
+            since_start = now - capture_start
+            if floor_owed and since_start >= FLOOR_AFTER_S and (now - ran_changed >= QUIET_S or since_start >= 1.0):
                 floor_owed = False
                 floor.capture()
             if bare in watching and bare.since() >= args.captures:
