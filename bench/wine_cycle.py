@@ -43,6 +43,7 @@ figures).
 import argparse
 import contextlib
 import glob
+import json
 import os
 import resource
 import shutil
@@ -57,7 +58,16 @@ import time
 from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageStat
 
 SIZES = [(1024, 768), (1920, 1080), (3840, 2160)]
-START_BUTTON = (298 + 41, 58 + 10)  # the start image's centre in the panel
+def _start_button_centre():
+    """The start button's centre in the panel, from the window's layout table."""
+    layout = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "ui", "PanelLayout.json")
+    with open(layout) as f:
+        table = json.load(f)
+    start = next(c for c in table["controls"] if c["name"] == "btnScreen")
+    return start["left"] + start["width"] // 2, start["top"] + start["height"] // 2
+
+
+START_BUTTON = _start_button_centre()
 BURST_GAP_S = 0.030
 WARM_UP_CAPTURES = 2
 QUIET_S = 0.05  # kv528's main thread idle this long: its capture is over
