@@ -12,12 +12,6 @@ std::shared_ptr<OpaquePicture> jpegPicture(assets::Bytes file) {
     return std::make_shared<OpaquePicture>(decodeJpeg(file));
 }
 
-std::shared_ptr<OpaquePicture> bmpPicture(assets::Bytes file) {
-    Bitmap pixels;
-    readBmpFile(file, pixels);
-    return std::make_shared<OpaquePicture>(std::move(pixels));
-}
-
 int pictureSetFor(int dpi) {
     const auto scales = assets::pictureScales();
     for (const int percent : scales) {

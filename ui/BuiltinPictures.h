@@ -12,7 +12,6 @@
 namespace kv528 {
 
 std::shared_ptr<OpaquePicture> jpegPicture(assets::Bytes file);
-std::shared_ptr<OpaquePicture> bmpPicture(assets::Bytes file);
 
 // The picture set (in percent) drawn for a density: the one drawn for it, or
 // else the next larger one, so a picture is only ever made smaller; above
