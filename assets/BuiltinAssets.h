@@ -25,4 +25,11 @@ Bytes listStart();        // ImgList 1: BMP 44 × 19, 开始; pure white is tran
 // A picture by its file name in assets/pictures; empty when there is none.
 Bytes picture(std::string_view fileName);
 
+// The control pictures are drawn again, text and all, for higher screen
+// densities: one set per scale, in percent of 96 pixels per inch, ascending,
+// 100 first. The watermark is in the 100 set only.
+std::span<const int> pictureScales();
+// A picture of the set for `percent`; empty when there is none.
+Bytes picture(std::string_view fileName, int percent);
+
 }  // namespace kv528::assets

@@ -21,17 +21,20 @@ set(pictures
     listPause=list_pause.bmp
     listStart=list_start.bmp)
 
+# The control pictures drawn again at each larger scale, in pictures/<percent>/ under the
+# same names; the watermark is never scaled and has no such copies.
+set(scales 125 150 175 200)
+set(scaled_pictures
+    image1_panel.jpg close.jpg help.jpg min.jpg start_capture.jpg choose.jpg banner.jpg exit.jpg
+    pause.bmp list_pause.bmp list_start.bmp)
+
 string(REPEAT "[0-9a-f]" 32 line_pattern)
 
 set(source "// Generated from assets/pictures by assets/embed.cmake; do not edit.\n")
 string(APPEND source "#include \"assets/BuiltinAssets.h\"\n\nnamespace kv528::assets {\nnamespace {\n")
-set(accessors "")
-set(lookup "")
-foreach(entry IN LISTS pictures)
-  string(REPLACE "=" ";" pair "${entry}")
-  list(GET pair 0 name)
-  list(GET pair 1 file)
-  set(path "${PICTURE_DIR}/${file}")
+
+# Appends one picture's bytes to `source` as the array `array_name`.
+function(embed_picture path array_name)
   if(NOT EXISTS "${path}")
     message(FATAL_ERROR "missing built-in picture ${path}")
   endif()
@@ -43,13 +46,49 @@ foreach(entry IN LISTS pictures)
   # 16 bytes a line
   string(REGEX REPLACE "(${line_pattern})" "\\1\n    " hex "${hex}")
   string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
-  string(APPEND source "\n// ${file}, ${size} bytes\nconst std::uint8_t ${name}Data[] = {\n    ${bytes}\n};\n")
+  file(RELATIVE_PATH shown "${PICTURE_DIR}" "${path}")
+  set(source "${source}\n// ${shown}, ${size} bytes\nconst std::uint8_t ${array_name}[] = {\n    ${bytes}\n};\n"
+      PARENT_SCOPE)
+endfunction()
+
+set(accessors "")
+set(lookup "")
+foreach(entry IN LISTS pictures)
+  string(REPLACE "=" ";" pair "${entry}")
+  list(GET pair 0 name)
+  list(GET pair 1 file)
+  embed_picture("${PICTURE_DIR}/${file}" ${name}Data)
   string(APPEND accessors "Bytes ${name}() { return ${name}Data; }\n")
   string(APPEND lookup "    if (fileName == \"${file}\") {\n        return ${name}Data;\n    }\n")
 endforeach()
-string(APPEND source "\n}  // namespace\n\n${accessors}
+
+set(scaled_lookup "")
+foreach(scale IN LISTS scales)
+  string(APPEND scaled_lookup "    if (percent == ${scale}) {\n")
+  foreach(file IN LISTS scaled_pictures)
+    string(MAKE_C_IDENTIFIER "${file}" id)
+    embed_picture("${PICTURE_DIR}/${scale}/${file}" scaled${scale}_${id})
+    string(APPEND scaled_lookup
+      "        if (fileName == \"${file}\") {\n            return scaled${scale}_${id};\n        }\n")
+  endforeach()
+  string(APPEND scaled_lookup "        return {};\n    }\n")
+endforeach()
+string(REPLACE ";" ", " scale_list "100;${scales}")
+
+string(APPEND source "\nconst int pictureScaleList[] = {${scale_list}};\n\n}  // namespace\n\n${accessors}
 Bytes picture(std::string_view fileName) {
 ${lookup}    return {};
+}
+
+Bytes picture(std::string_view fileName, int percent) {
+    if (percent == 100) {
+        return picture(fileName);
+    }
+${scaled_lookup}    return {};
+}
+
+std::span<const int> pictureScales() {
+    return pictureScaleList;
 }
 
 }  // namespace kv528::assets\n")

@@ -39,23 +39,41 @@ DANGER = (248, 113, 113)
 
 SS = 4  # supersampling factor for shapes
 
-# Control places on the panel (left, top, width, height), from the window's layout table.
-LAYOUT = {c["name"]: c for c in json.loads((HERE.parent / "ui" / "PanelLayout.json").read_text())["controls"]}
+# Control places on the panel at 96 pixels per inch, from the window's layout table.
+_TABLE = json.loads((HERE.parent / "ui" / "PanelLayout.json").read_text())
+LAYOUT = {c["name"]: c for c in _TABLE["controls"]}
+
+# The picture sets, by percent of 96 pixels per inch; 100 % stays in pictures/ itself, the
+# others go to pictures/<percent>/ under the same file names.
+SCALES = (100, 125, 150, 175, 200)
 
 
-def box(name):
-    c = LAYOUT[name]
-    return c["left"], c["top"], c["width"], c["height"]
+class Scale:
+    """One picture set: the program's rounding rule for the layout, and plain multiplication
+    for what is drawn inside a picture."""
+
+    def __init__(self, percent):
+        self.percent = percent
+        self.dpi = percent * 96 // 100
+        self.k = percent / 100
+
+    def px(self, length):
+        """A 96-DPI length at this density, as the program scales its layout: to the nearest
+        pixel, halves up."""
+        return (length * self.dpi + 48) // 96
+
+    def box(self, name):
+        c = LAYOUT[name]
+        return tuple(self.px(c[field]) for field in ("left", "top", "width", "height"))
+
+    def font(self, size):
+        return font(round(size * self.k))
+
+    def folder(self):
+        return PICTURES if self.percent == 100 else PICTURES / str(self.percent)
 
 
 TITLE_H = 24
-MIN_BOX = box("ImgMin")
-CLOSE_BOX = box("ImgClose")
-HELP_BOX = box("ImgHelp")
-BANNER_BOX = box("ImgWeb")
-START_BOX = box("btnScreen")
-PATH_BOX = box("editSavePath")
-CHOOSE_BOX = box("imgSavePath")
 BAND_TOP = 101
 
 
@@ -173,138 +191,157 @@ def app_tile(size, radius):
 # ---------------------------------------------------------------- panel
 
 
-def make_panel():
-    img = solid((400, 140), BODY)
+def make_panel(s):
+    """The panel's background at one scale; every place and size comes from the scaled layout."""
+    k = s.k
+    width, height = s.box("Image1")[2:]
+    img = solid((width, height), BODY)
     d = ImageDraw.Draw(img)
 
     # Title strip with the logo tile and the app name.
-    d.rectangle([0, 0, 399, TITLE_H - 1], fill=INK)
-    tile, mask = app_tile((16, 16), 4)
-    img.paste(tile, (8, 4), mask)
-    draw_text(img, (30, 7), "kv528", font(13), SNOW, stroke=0)
+    d.rectangle([0, 0, width - 1, s.px(TITLE_H) - 1], fill=INK)
+    tile, mask = app_tile((s.px(16), s.px(16)), 4 * k)
+    img.paste(tile, (s.px(8), s.px(4)), mask)
+    draw_text(img, (s.px(30), s.px(7)), "kv528", s.font(13), SNOW, stroke=0)
 
     # Right column above and below the start button.
-    col = (START_BOX[0] - 12, 0, START_BOX[2] + 24, 0)
-    draw_text_centered(img, (col[0], 38, col[2], 14), "每秒自动截取全屏", font(11), MUTED)
-    draw_text_centered(img, (col[0], 84, col[2], 12), "每 120 张提醒一次", font(10), (148, 163, 184))
+    start = s.box("btnScreen")
+    col = (start[0] - s.px(12), 0, start[2] + s.px(24), 0)
+    draw_text_centered(img, (col[0], s.px(38), col[2], s.px(14)), "每秒自动截取全屏", s.font(11), MUTED)
+    draw_text_centered(img, (col[0], s.px(84), col[2], s.px(12)), "每 120 张提醒一次", s.font(10), (148, 163, 184))
 
     # Lower band with the save-path row.
-    d.rectangle([0, BAND_TOP, 399, 139], fill=BAND)
-    d.line([0, BAND_TOP, 399, BAND_TOP], fill=LINE)
-    caption_font = font(12)
+    band_top = s.px(BAND_TOP)
+    d.rectangle([0, band_top, width - 1, height - 1], fill=BAND)
+    d.line([0, band_top, width - 1, band_top], fill=LINE, width=s.px(1))
+    caption_font = s.font(12)
+    path = s.box("editSavePath")
     w, h, _, _ = text_size("图像保存路径：", caption_font)
-    draw_text(img, (PATH_BOX[0] - 3 - w, PATH_BOX[1] + (PATH_BOX[3] - h) // 2), "图像保存路径：", caption_font, TEXT)
-    x, y, pw, ph = PATH_BOX
-    d.rectangle([x - 1, y - 1, x + pw, y + ph], outline=LINE, fill=SNOW)
+    draw_text(img, (path[0] - s.px(3) - w, path[1] + (path[3] - h) // 2), "图像保存路径：", caption_font, TEXT)
+    x, y, pw, ph = path
+    edge = s.px(1)
+    d.rectangle([x - edge, y - edge, x + pw - 1 + edge, y + ph - 1 + edge], outline=LINE, fill=SNOW, width=edge)
     return img
 
 
 # ---------------------------------------------------------------- controls on the panel
 
 
-def title_icon(panel, box, glyph):
+def title_icon(panel, s, name, glyph):
+    box = s.box(name)
     img = crop(panel, box)
     w, h = box[2], box[3]
+    k = s.k
 
-    def paint(d, s):
-        lw = round(1.5 * s)
+    def paint(d, ss):
+        u = k * ss
+        lw = round(1.5 * u)
         if glyph == "close":
-            a, b = 3.5 * s, 11.5 * s
-            d.line([a, 2.5 * s, b, 10.5 * s], fill=255, width=lw)
-            d.line([a, 10.5 * s, b, 2.5 * s], fill=255, width=lw)
+            a, b = 3.5 * u, 11.5 * u
+            d.line([a, 2.5 * u, b, 10.5 * u], fill=255, width=lw)
+            d.line([a, 10.5 * u, b, 2.5 * u], fill=255, width=lw)
         elif glyph == "min":
-            d.rectangle([3.5 * s, 6 * s, 11.5 * s, 7.5 * s - 1], fill=255)
+            d.rectangle([3.5 * u, 6 * u, 11.5 * u, 7.5 * u - 1], fill=255)
 
     if glyph == "help":
-        draw_text_centered(img, (0, 0, w, h), "?", font(12), ON_DARK, dy=0)
+        draw_text_centered(img, (0, 0, w, h), "?", s.font(12), ON_DARK, dy=0)
     else:
         img.paste(solid((w, h), ON_DARK), (0, 0), shape_mask((w, h), paint))
     return img
 
 
-def button(panel, box, label, size, fill_top, fill_bottom, text_colour, radius=4, outline=None):
+def button(panel, s, name, label, size, fill_top, fill_bottom, text_colour, radius=4, outline=None):
+    box = s.box(name)
     img = crop(panel, box)
     w, h = box[2], box[3]
+    k = s.k
     if outline is not None:
-        img.paste(solid((w, h), outline), (0, 0), rounded_mask((w, h), radius))
-        inner = rounded_mask((w, h), radius - 1, inset=1)
+        img.paste(solid((w, h), outline), (0, 0), rounded_mask((w, h), radius * k))
+        inner = rounded_mask((w, h), (radius - 1) * k, inset=k)
         img.paste(gradient((w, h), fill_top, fill_bottom, horizontal=False), (0, 0), inner)
     else:
-        img.paste(gradient((w, h), fill_top, fill_bottom, horizontal=False), (0, 0), rounded_mask((w, h), radius))
-    draw_text_centered(img, (0, 0, w, h), label, font(size), text_colour)
+        img.paste(gradient((w, h), fill_top, fill_bottom, horizontal=False), (0, 0), rounded_mask((w, h), radius * k))
+    draw_text_centered(img, (0, 0, w, h), label, s.font(size), text_colour)
     return img
 
 
-def start_button(panel):
-    img = button(panel, START_BOX, "", 12, (59, 130, 246), ACCENT_DEEP, SNOW)
-    w, h = START_BOX[2], START_BOX[3]
-    fnt = font(12)
+def start_button(panel, s):
+    img = button(panel, s, "btnScreen", "", 12, (59, 130, 246), ACCENT_DEEP, SNOW)
+    w, h = s.box("btnScreen")[2:]
+    fnt = s.font(12)
     label = "开始截图"
     tw, th, _, _ = text_size(label, fnt)
-    dot = 6
-    gap = 5
+    dot = round(6 * s.k)
+    gap = round(5 * s.k)
     x0 = (w - (dot + gap + tw)) // 2
-    ring = shape_mask((w, h), lambda d, s: d.ellipse(
-        [x0 * s, (h - dot) / 2 * s, (x0 + dot) * s, ((h - dot) / 2 + dot) * s], fill=255))
+    ring = shape_mask((w, h), lambda d, ss: d.ellipse(
+        [x0 * ss, (h - dot) / 2 * ss, (x0 + dot) * ss, ((h - dot) / 2 + dot) * ss], fill=255))
     img.paste(solid((w, h), (254, 202, 202)), (0, 0), ring)
     draw_text(img, (x0 + dot + gap, (h - th) // 2), label, fnt, SNOW)
     return img
 
 
-def choose_button(panel):
-    return button(panel, CHOOSE_BOX, "选择", 12, (255, 255, 255), (241, 245, 249), ACCENT_DEEP,
+def choose_button(panel, s):
+    return button(panel, s, "imgSavePath", "选择", 12, (255, 255, 255), (241, 245, 249), ACCENT_DEEP,
                   radius=3, outline=(148, 163, 184))
 
 
-def banner(panel):
-    w, h = BANNER_BOX[2], BANNER_BOX[3]
-    img = crop(panel, BANNER_BOX)
+def banner(panel, s):
+    box = s.box("ImgWeb")
+    w, h = box[2], box[3]
+    k = s.k
+    img = crop(panel, box)
     card = gradient((w, h), ACCENT_DEEP, ACCENT_SKY)
     # A large faint viewfinder at the right edge gives the card depth.
     deco = Image.new("L", (w, h), 0)
-    deco.paste(viewfinder_mask((34, 34), weight=0.09, dot=0.16), (w - 48, 10))
+    deco.paste(viewfinder_mask((s.px(34), s.px(34)), weight=0.09, dot=0.16), (w - s.px(48), s.px(10)))
     card.paste(solid((w, h), (255, 255, 255)), (0, 0), deco.point(lambda v: v * 90 // 255))
-    img.paste(card, (0, 0), rounded_mask((w, h), 6))
-    draw_text(img, (14, 11), "kv528", font(26), SNOW, stroke=1)
-    draw_text(img, (15, 43), "游戏截屏记录", font(12), (219, 234, 254))
+    img.paste(card, (0, 0), rounded_mask((w, h), 6 * k))
+    draw_text(img, (s.px(14), s.px(11)), "kv528", s.font(26), SNOW, stroke=round(k))
+    draw_text(img, (s.px(15), s.px(43)), "游戏截屏记录", s.font(12), (219, 234, 254))
     site = "kv528.example"
-    fnt = font(10)
+    fnt = s.font(10)
     tw, th, _, _ = text_size(site, fnt)
-    draw_text(img, (w - 12 - tw, h - 9 - th), site, fnt, (191, 219, 254))
+    draw_text(img, (w - s.px(12) - tw, h - s.px(9) - th), site, fnt, (191, 219, 254))
     return img
 
 
 # ---------------------------------------------------------------- docked bar
 
 
-def bar_button(label, glyph, line_colour, text_colour=SNOW, separator=False):
-    w, h = 44, 19
+def bar_button(s, label, glyph, line_colour, text_colour=SNOW, separator=False):
+    w, h = s.box("btnPause")[2:]
+    k = s.k
     img = solid((w, h), INK)
     d = ImageDraw.Draw(img)
-    fnt = font(12)
+    fnt = s.font(12)
     tw, th, _, _ = text_size(label, fnt)
-    gw = 6
-    gap = 3
+    gw = round(6 * k)
+    gap = round(3 * k)
+    line = s.px(2)
     x0 = (w - (gw + gap + tw)) // 2
-    top = (h - 2 - th) // 2
+    top = (h - line - th) // 2
 
-    def paint(dd, s):
-        gy, gh = 5.5 * s, 7 * s
+    def paint(dd, ss):
+        u = k * ss
+        gy, gh = 5.5 * u, 7 * u
         if glyph == "pause":
-            dd.rectangle([x0 * s, gy, (x0 + 2) * s - 1, gy + gh], fill=255)
-            dd.rectangle([(x0 + 4) * s, gy, (x0 + 6) * s - 1, gy + gh], fill=255)
+            dd.rectangle([x0 * ss, gy, x0 * ss + 2 * u - 1, gy + gh], fill=255)
+            dd.rectangle([x0 * ss + 4 * u, gy, x0 * ss + 6 * u - 1, gy + gh], fill=255)
         elif glyph == "play":
-            dd.polygon([(x0 * s, gy - 0.5 * s), (x0 * s, gy + gh + 0.5 * s), ((x0 + 6) * s, gy + gh / 2)], fill=255)
+            dd.polygon([(x0 * ss, gy - 0.5 * u), (x0 * ss, gy + gh + 0.5 * u), (x0 * ss + 6 * u, gy + gh / 2)],
+                       fill=255)
         elif glyph == "exit":
-            dd.line([x0 * s + s, gy + s, (x0 + 6) * s - s, gy + gh - s], fill=255, width=round(1.4 * s))
-            dd.line([x0 * s + s, gy + gh - s, (x0 + 6) * s - s, gy + s], fill=255, width=round(1.4 * s))
+            dd.line([x0 * ss + u, gy + u, x0 * ss + 6 * u - u, gy + gh - u], fill=255, width=round(1.4 * u))
+            dd.line([x0 * ss + u, gy + gh - u, x0 * ss + 6 * u - u, gy + u], fill=255, width=round(1.4 * u))
 
     glyph_colour = line_colour if glyph != "exit" else DANGER
     img.paste(solid((w, h), glyph_colour), (0, 0), shape_mask((w, h), paint))
     draw_text(img, (x0 + gw + gap, top), label, fnt, text_colour)
-    d.rectangle([0, h - 2, w - 1, h - 1], fill=line_colour)
+    d.rectangle([0, h - line, w - 1, h - 1], fill=line_colour)
     if separator:
-        d.line([w - 1, 3, w - 1, h - 5], fill=INK_LIGHT)
+        edge = s.px(1)
+        d.rectangle([w - edge, s.px(3), w - 1, h - s.px(5)], fill=INK_LIGHT)
     return img
 
 
@@ -342,78 +379,125 @@ def sample_watermark():
     return Image.alpha_composite(out, top)
 
 
-def icon_image():
-    size = (32, 32)
-    tile, mask = app_tile(size, 7)
-    return tile, mask
+# The sizes a current Windows shows (taskbar, Alt+Tab, Explorer's views, title bar at each
+# density), beside the 32 × 32, 256-colour picture that stays the first entry.
+ICON_SIZES = (16, 24, 32, 48, 64, 256)
 
 
-def write_ico(path, rgb, mask):
-    """A 32 × 32, 256-colour icon: one BMP entry with an 8-bit palette and an AND mask."""
+def icon_image(n):
+    return app_tile((n, n), 7 if n == 32 else 7 * n / 32)
+
+
+def bitmap_header(w, h, bits, colours):
+    # The height counts the colour rows and the AND mask's rows together.
+    return struct.pack("<IiiHHIIiiII", 40, w, h * 2, 1, bits, 0, 0, 0, 0, colours, 0)
+
+
+def and_mask(w, h, transparent):
+    rows = bytearray()
+    stride = ((w + 31) // 32) * 4
+    for y in range(h - 1, -1, -1):
+        bits = bytearray(stride)
+        for x in range(w):
+            if transparent(x, y):
+                bits[x // 8] |= 0x80 >> (x % 8)
+        rows += bits
+    return bytes(rows)
+
+
+def indexed_entry(rgb, mask):
+    """The 256-colour picture: an 8-bit palette, colour indices and an AND mask."""
     w, h = rgb.size
     pal_img = rgb.quantize(colors=256, method=Image.MEDIANCUT, dither=Image.NONE)
     palette = pal_img.getpalette()[: 256 * 3]
     palette += [0] * (256 * 3 - len(palette))
     pixels = pal_img.load()
     opaque = mask.point(lambda v: 255 if v >= 128 else 0).load()
-    header = struct.pack("<IiiHHIIiiII", 40, w, h * 2, 1, 8, 0, 0, 0, 0, 256, 0)
     pal = b"".join(bytes((palette[i * 3 + 2], palette[i * 3 + 1], palette[i * 3], 0)) for i in range(256))
     xor = bytearray()
-    andmask = bytearray()
-    and_stride = ((w + 31) // 32) * 4
     for y in range(h - 1, -1, -1):
         row = bytes(pixels[x, y] if opaque[x, y] else 0 for x in range(w))
         xor += row + b"\0" * ((-len(row)) % 4)
-        bits = bytearray(and_stride)
+    return bitmap_header(w, h, 8, 256) + pal + bytes(xor) + and_mask(w, h, lambda x, y: not opaque[x, y]), 8
+
+
+def true_colour_entry(rgb, mask):
+    """A 32-bit picture with its alpha; above 64 pixels a PNG, as Windows keeps large icons."""
+    w, h = rgb.size
+    rgba = rgb.convert("RGBA")
+    rgba.putalpha(mask)
+    if w > 64:
+        buf = io.BytesIO()
+        rgba.save(buf, "PNG", optimize=True)
+        return buf.getvalue(), 32
+    pixels = rgba.load()
+    xor = bytearray()
+    for y in range(h - 1, -1, -1):
         for x in range(w):
-            if not opaque[x, y]:
-                bits[x // 8] |= 0x80 >> (x % 8)
-        andmask += bits
-    body = header + pal + bytes(xor) + bytes(andmask)
-    entry = struct.pack("<BBBBHHII", w, h, 0, 0, 1, 8, len(body), 6 + 16)
-    path.write_bytes(struct.pack("<HHH", 0, 1, 1) + entry + body)
+            r, g, b, a = pixels[x, y]
+            xor += bytes((b, g, r, a))
+    return bitmap_header(w, h, 32, 0) + bytes(xor) + and_mask(w, h, lambda x, y: pixels[x, y][3] == 0), 32
+
+
+def write_ico(path):
+    """The icon file: the 256-colour 32 × 32 picture first, then the true-colour sizes."""
+    entries = [(32, *indexed_entry(*icon_image(32)))]
+    entries += [(n, *true_colour_entry(*icon_image(n))) for n in ICON_SIZES]
+    directory = struct.pack("<HHH", 0, 1, len(entries))
+    offset = 6 + 16 * len(entries)
+    bodies = b""
+    for n, body, bits in entries:
+        directory += struct.pack("<BBBBHHII", n % 256, n % 256, 0, 0, 1, bits, len(body), offset + len(bodies))
+        bodies += body
+    path.write_bytes(directory + bodies)
 
 
 # ---------------------------------------------------------------- output
 
 
-def save_jpeg(img, name, progressive=False):
-    img.save(PICTURES / name, "JPEG", quality=95, subsampling=0, optimize=True, progressive=progressive)
+def save_jpeg(img, s, name, progressive=False):
+    img.save(s.folder() / name, "JPEG", quality=95, subsampling=0, optimize=True, progressive=progressive)
 
 
-def save_bmp(img, name):
-    img.convert("RGB").save(PICTURES / name, "BMP")
+def save_bmp(img, s, name):
+    img.convert("RGB").save(s.folder() / name, "BMP")
 
 
 def has_pure_white(img):
     return any(px == (255, 255, 255) for px in img.getdata())
 
 
-def main():
-    PICTURES.mkdir(exist_ok=True)
-    panel = make_panel()
-    save_jpeg(panel, "image1_panel.jpg")
-    save_jpeg(title_icon(panel, CLOSE_BOX, "close"), "close.jpg")
-    save_jpeg(title_icon(panel, HELP_BOX, "help"), "help.jpg")
-    save_jpeg(title_icon(panel, MIN_BOX, "min"), "min.jpg")
-    save_jpeg(start_button(panel), "start_capture.jpg")
-    save_jpeg(choose_button(panel), "choose.jpg")
-    save_jpeg(banner(panel), "banner.jpg")
+def control_pictures(s):
+    """Every control picture of the window at one scale, its text drawn at that size."""
+    s.folder().mkdir(exist_ok=True)
+    panel = make_panel(s)
+    save_jpeg(panel, s, "image1_panel.jpg")
+    save_jpeg(title_icon(panel, s, "ImgClose", "close"), s, "close.jpg")
+    save_jpeg(title_icon(panel, s, "ImgHelp", "help"), s, "help.jpg")
+    save_jpeg(title_icon(panel, s, "ImgMin", "min"), s, "min.jpg")
+    save_jpeg(start_button(panel, s), s, "start_capture.jpg")
+    save_jpeg(choose_button(panel, s), s, "choose.jpg")
+    save_jpeg(banner(panel, s), s, "banner.jpg")
 
-    pause = bar_button("暂停", "pause", RUNNING, separator=True)
-    start = bar_button("开始", "play", PAUSED, separator=True)
-    leave = bar_button("退出", "exit", INK_LIGHT)
+    pause = bar_button(s, "暂停", "pause", RUNNING, separator=True)
+    start = bar_button(s, "开始", "play", PAUSED, separator=True)
+    leave = bar_button(s, "退出", "exit", INK_LIGHT)
     for picture in (pause, start):
         assert not has_pure_white(picture), "the image list would punch holes in the bar"
-    save_jpeg(leave, "exit.jpg")
-    save_bmp(pause, "pause.bmp")
-    save_bmp(pause, "list_pause.bmp")
-    save_bmp(start, "list_start.bmp")
+    save_jpeg(leave, s, "exit.jpg")
+    save_bmp(pause, s, "pause.bmp")
+    save_bmp(pause, s, "list_pause.bmp")
+    save_bmp(start, s, "list_start.bmp")
 
-    save_jpeg(watermark(), "watermark.jpg", progressive=True)
 
-    tile, mask = icon_image()
-    write_ico(HERE / "kv528.ico", tile, mask)
+def main():
+    for percent in SCALES:
+        control_pictures(Scale(percent))
+
+    # The watermark is drawn on captures at its own pixel size: one picture for every density.
+    save_jpeg(watermark(), Scale(100), "watermark.jpg", progressive=True)
+
+    write_ico(HERE / "kv528.ico")
 
     buf = io.BytesIO()
     sample_watermark().save(buf, "PNG", optimize=True)

@@ -1,5 +1,6 @@
 #pragma once
-// The primary screen: its size, and one capture of it into a bitmap.
+// The primary screen: its size, its density, and one capture of it into a
+// bitmap.
 
 #include <memory>
 
@@ -23,6 +24,8 @@ class Screen {
 public:
     virtual ~Screen() = default;
     virtual ScreenSize screenSize() = 0;
+    // Pixels per inch, 96 at 100 %; the window always lives on this screen.
+    virtual int screenDpi() = 0;
     // Throws Failure when the bitmap cannot be made.
     virtual std::unique_ptr<ScreenImage> captureScreen(ScreenSize size) = 0;
 };

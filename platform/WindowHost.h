@@ -30,6 +30,8 @@ public:
     virtual void closeRequested() = 0;
     // Windows is ending (log-off or shut-down): the window agrees to end.
     virtual void sessionEnding() = 0;
+    // The primary screen's density changed while the window is up.
+    virtual void densityChanged(int dpi) = 0;
     // A failure escaped an event on its way in; reported like any other.
     virtual void unexpectedFailure(const std::string& message) = 0;
 };
@@ -60,7 +62,10 @@ public:
 
     // --- the read-only path box (a native edit control; ANSI text). It only
     // shows what the program sets; the program never reads it back. ---
-    virtual void createPathBox(int left, int top, int width, int height) = 0;
+    // The font is Tahoma with a character height of `fontHeight` pixels.
+    virtual void createPathBox(int left, int top, int width, int height, int fontHeight) = 0;
+    // Moves and resizes the box and gives it a font of that height, keeping its text.
+    virtual void placePathBox(int left, int top, int width, int height, int fontHeight) = 0;
     virtual void setPathBoxText(const std::string& ansi) = 0;
 };
 

@@ -5,7 +5,8 @@
 
 RELEASE_DIR defaults to build/mingw/release (made by the mingw build). Writes
 docs/panel.png (the panel on a game-like screen), docs/bar.png (the docked
-bar, shown) and docs/capture.jpg (a capture the program wrote, scaled down).
+bar, shown), docs/capture.jpg (a capture the program wrote, scaled down), and
+docs/panel-200.png and docs/bar-200.png (the same at 192 pixels per inch).
 """
 
 import json
@@ -57,6 +58,47 @@ def wait_for(predicate, seconds):
     raise SystemExit("screenshots: timed out")
 
 
+def scaled(length, dpi):
+    """A 96-DPI length at a density, as the program scales its layout."""
+    return (length * dpi + 48) // 96
+
+
+def window_of(env):
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "kv528.exe"],
+                           env=env, capture_output=True, text=True).stdout.split()
+    return found[0] if found else None
+
+
+def shoot_at_density(env, program, dpi, docs):
+    """The panel and the shown bar once more, with the system set to `dpi`."""
+    run("wine", "reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
+        "/d", str(dpi), "/f", env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    run("xdotool", "mousemove", "5", str(HEIGHT - 5), env=env)
+    wine = subprocess.Popen(["wine", "C:\\kv528\\kv528.exe"], env=env, cwd=program,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    wait_for(lambda: window_of(env), 30)
+    time.sleep(1.5)
+    layout = json.loads((REPO / "ui" / "PanelLayout.json").read_text())
+    width, height = scaled(layout["panel"]["width"], dpi), scaled(layout["panel"]["height"], dpi)
+    start = next(c for c in layout["controls"] if c["name"] == "btnScreen")
+    left, top = (WIDTH - width) // 2, (HEIGHT - height) // 2
+    margin = scaled(20, dpi)
+    percent = dpi * 100 // 96
+    crop = f"{width + 2 * margin}x{height + 2 * margin}+{left - margin}+{top - margin}"
+    run("import", "-window", "root", "-crop", crop, str(docs / f"panel-{percent}.png"), env=env)
+    start_x = left + scaled(start["left"], dpi) + scaled(start["width"], dpi) // 2
+    start_y = top + scaled(start["top"], dpi) + scaled(start["height"], dpi) // 2
+    run("xdotool", "mousemove", str(start_x), str(start_y), "click", "1", env=env)
+    time.sleep(2.5)
+    run("xdotool", "mousemove", str(WIDTH - scaled(60, dpi)), "0", env=env)
+    time.sleep(0.5)
+    crop = f"{scaled(200, dpi)}x{scaled(60, dpi)}+{WIDTH - scaled(200, dpi)}+0"
+    run("import", "-window", "root", "-crop", crop, str(docs / f"bar-{percent}.png"), env=env)
+    run("xdotool", "mousemove", "5", str(HEIGHT - 5), env=env)
+    run("wine", "taskkill", "/im", "kv528.exe", env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    wine.wait(timeout=20)
+
+
 def main():
     release = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else REPO / "build/mingw/release")
     work = pathlib.Path(tempfile.mkdtemp(prefix="kv528-shots-"))
@@ -84,12 +126,7 @@ def main():
         wine = subprocess.Popen(["wine", "C:\\kv528\\kv528.exe"], env=env, cwd=program,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
-        def window():
-            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "kv528.exe"],
-                                   env=env, capture_output=True, text=True).stdout.split()
-            return found[0] if found else None
-
-        wait_for(window, 30)
+        wait_for(lambda: window_of(env), 30)
         time.sleep(1.5)
         layout = json.loads((REPO / "ui" / "PanelLayout.json").read_text())
         panel = layout["panel"]
@@ -118,11 +155,13 @@ def main():
         run("wine", "taskkill", "/im", "kv528.exe", env=env, stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL)
         wine.wait(timeout=20)
+
+        shoot_at_density(env, program, 192, docs)
     finally:
         subprocess.run(["wineserver", "-k"], env=env)
         xvfb.terminate()
         shutil.rmtree(work, ignore_errors=True)
-    print("screenshots: docs/panel.png docs/bar.png docs/capture.jpg")
+    print("screenshots: docs/panel.png docs/bar.png docs/capture.jpg docs/panel-200.png docs/bar-200.png")
 
 
 if __name__ == "__main__":

@@ -44,6 +44,15 @@ void Form::setClientHeight(int height) {
     realign();
 }
 
+void Form::resize(int width, int height) {
+    if (width != clientWidth_ || height != clientHeight_) {
+        clientWidth_ = width;
+        clientHeight_ = height;
+        host_.setClientSize(clientWidth_, clientHeight_);
+    }
+    realign();
+}
+
 void Form::showAt(int left, int top) {
     left_ = left;
     top_ = top;

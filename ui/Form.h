@@ -34,6 +34,9 @@ public:
     void setTop(int top);
     void setClientWidth(int width);
     void setClientHeight(int height);
+    // Both at once, with the aligned controls laid out and the whole window
+    // repainted even when the size stays: for a new layout at another density.
+    void resize(int width, int height);
     // Shows the window for the first time at its place.
     void showAt(int left, int top);
 

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "base/Geometry.h"
 #include "platform/WindowHost.h"
 
 namespace kv528 {
@@ -12,7 +13,12 @@ namespace kv528 {
 class PathBox {
 public:
     explicit PathBox(WindowHost& host) : host_(host) {}
-    void create(int left, int top, int width, int height) { host_.createPathBox(left, top, width, height); }
+    void create(const Rect& place, int fontHeight) {
+        host_.createPathBox(place.left, place.top, place.width, place.height, fontHeight);
+    }
+    void place(const Rect& place, int fontHeight) {
+        host_.placePathBox(place.left, place.top, place.width, place.height, fontHeight);
+    }
     void setText(const std::string& ansi) {
         text_ = ansi;
         host_.setPathBoxText(text_);

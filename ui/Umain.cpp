@@ -7,8 +7,8 @@
 
 #include "files/Paths.h"
 #include "files/WatermarkProvisioning.h"
-#include "imaging/BmpFile.h"
 #include "ui/BuiltinPictures.h"
+#include "ui/Density.h"
 #include "ui/FailureText.h"
 #include "ui/PanelLayout.h"
 
@@ -16,26 +16,24 @@ namespace kv528 {
 
 namespace {
 constexpr Pixel kButtonFace{240, 240, 240, 0};
-
-std::shared_ptr<OpaquePicture> builtinPicture(std::string_view fileName) {
-    const assets::Bytes file = assets::picture(fileName);
-    return fileName.ends_with(".bmp") ? bmpPicture(file) : jpegPicture(file);
-}
+constexpr int kPathBoxFontHeight_px = 11;
 }  // namespace
 
 TfrmMain::TfrmMain(Platform& platform, ProgramState& state)
     : timerScreen(platform, kScreenTimerId, 1000, [this] { form_.dispatch([this] { timerScreenTimer(); }); }),
       editSavePath(platform),
       TimerHide(platform, kHideTimerId, 300, [this] { form_.dispatch([this] { TimerHideTimer(); }); }),
-      platform_(platform), state_(state), form_(platform, layout::kPanelWidth, layout::kPanelHeight, kButtonFace),
+      platform_(platform), state_(state), dpi_(platform.screenDpi()),
+      form_(platform, scaledLength(layout::kPanelWidth, dpi_), scaledLength(layout::kPanelHeight, dpi_),
+            kButtonFace),
       questions_(platform, state, *this),
       capture_({platform, platform, platform, platform, platform}, state, ImgPngOne.picture, *this,
                questions_) {
     describeControls();
     form_.setFailureHandler([this](const std::string& message) { showFailure(message); });
-    platform_.createMainWindow(*this, layout::kPanelWidth, layout::kPanelHeight);
-    const Rect pathBox = layout::place("editSavePath").rect;
-    editSavePath.create(pathBox.left, pathBox.top, pathBox.width, pathBox.height);
+    platform_.createMainWindow(*this, form_.clientWidth(), form_.clientHeight());
+    editSavePath.create(scaledRect(layout::place("editSavePath").rect, dpi_),
+                        scaledLength(kPathBoxFontHeight_px, dpi_));
 }
 
 TfrmMain::~TfrmMain() {
@@ -45,42 +43,24 @@ TfrmMain::~TfrmMain() {
 }
 
 void TfrmMain::describeControls() {
-    const std::pair<std::string_view, Control*> controls[] = {
-        {"ImgPngOne", &ImgPngOne}, {"Label1", &Label1},       {"Label2", &Label2},
-        {"Image1", &Image1},       {"ImgClose", &ImgClose},   {"ImgHelp", &ImgHelp},
-        {"ImgMin", &ImgMin},       {"btnScreen", &btnScreen}, {"imgSavePath", &imgSavePath},
-        {"ImgWeb", &ImgWeb},       {"btnClose", &btnClose},   {"btnPause", &btnPause},
-    };
     // The table's order is the stacking order; the path box is a native
     // window of its own above all.
     for (const layout::ControlPlace& place : layout::kControls) {
-        const auto found = std::find_if(std::begin(controls), std::end(controls),
-                                        [&](const auto& entry) { return entry.first == place.name; });
-        if (found == std::end(controls)) {
-            continue;
+        if (Control* control = controlNamed(place.name)) {
+            control->visible = place.visible;
+            control->cursor = place.cursor;
+            form_.addControl(*control);
         }
-        Control& control = *found->second;
-        control.left = place.rect.left;
-        control.top = place.rect.top;
-        control.width = place.rect.width;
-        control.height = place.rect.height;
-        control.visible = place.visible;
-        control.cursor = place.cursor;
-        if (&control == &btnPause) {
-            // Its own picture, drawn into by the image list, never replaced.
-            pauseButtonPicture_ = bmpPicture(assets::picture(place.picture));
-            control.picture = pauseButtonPicture_;
-        } else if (!place.picture.empty()) {
-            control.picture = builtinPicture(place.picture);
-        }
-        form_.addControl(control);
     }
-
-    Bitmap listPause;
-    Bitmap listStart;
-    readBmpFile(assets::listPause(), listPause);
-    readBmpFile(assets::listStart(), listStart);
-    ImgList = ImageList(std::move(listPause), std::move(listStart));
+    // The watermark holder is never scaled: its picture is drawn on captures
+    // at its own pixel size.
+    const layout::ControlPlace& holder = layout::place("ImgPngOne");
+    ImgPngOne.left = holder.rect.left;
+    ImgPngOne.top = holder.rect.top;
+    ImgPngOne.width = holder.rect.width;
+    ImgPngOne.height = holder.rect.height;
+    ImgPngOne.picture = jpegPicture(assets::picture(holder.picture));
+    placeControls();
 
     ImgClose.onClick = [this] { ImgCloseClick(); };
     ImgHelp.onClick = [this] { ImgHelpClick(); };
@@ -94,6 +74,48 @@ void TfrmMain::describeControls() {
     btnPause.onClick = [this] { btnPauseClick(); };
     btnPause.onMouseMove = [this] { btnPauseMouseMove(); };
     btnPause.onMouseLeave = [this] { btnPauseMouseLeave(); };
+}
+
+Control* TfrmMain::controlNamed(std::string_view name) {
+    const std::pair<std::string_view, Control*> controls[] = {
+        {"ImgPngOne", &ImgPngOne}, {"Label1", &Label1},       {"Label2", &Label2},
+        {"Image1", &Image1},       {"ImgClose", &ImgClose},   {"ImgHelp", &ImgHelp},
+        {"ImgMin", &ImgMin},       {"btnScreen", &btnScreen}, {"imgSavePath", &imgSavePath},
+        {"ImgWeb", &ImgWeb},       {"btnClose", &btnClose},   {"btnPause", &btnPause},
+    };
+    const auto found = std::find_if(std::begin(controls), std::end(controls),
+                                     [&](const auto& entry) { return entry.first == name; });
+    return found == std::end(controls) ? nullptr : found->second;
+}
+
+void TfrmMain::placeControls() {
+    for (const layout::ControlPlace& place : layout::kControls) {
+        Control* control = controlNamed(place.name);
+        if (control == nullptr || control == &ImgPngOne) {
+            continue;
+        }
+        const Rect rect = scaledRect(place.rect, dpi_);
+        control->left = rect.left;
+        control->top = rect.top;
+        control->width = rect.width;
+        control->height = rect.height;
+        if (control == &btnPause) {
+            // Its own picture, drawn into by the image list, never replaced
+            // but for a new density.
+            pauseButtonPicture_ = std::make_shared<OpaquePicture>(
+                builtinPixels(place.picture, dpi_, rect.width, rect.height));
+            control->picture = pauseButtonPicture_;
+        } else if (!place.picture.empty()) {
+            control->picture =
+                std::make_shared<OpaquePicture>(builtinPixels(place.picture, dpi_, rect.width, rect.height));
+        }
+    }
+    ImgList = ImageList(builtinPixels("list_pause.bmp", dpi_, btnPause.width, btnPause.height),
+                        builtinPixels("list_start.bmp", dpi_, btnPause.width, btnPause.height));
+    if (pauseFace_) {
+        ImgList.draw(*pauseFace_ == PauseButtonFace::Pause ? ImageList::kPause : ImageList::kStart,
+                     pauseButtonPicture_->pixels());
+    }
 }
 
 void TfrmMain::runFormCreate() {
@@ -117,9 +139,15 @@ void TfrmMain::FormCreate() {
                      state_.WatermarkSourcePath, ImgPngOne.picture);
 }
 
+Rect TfrmMain::panelAtDensity() const {
+    return {0, 0, scaledLength(layout::kPanelWidth, dpi_), scaledLength(layout::kPanelHeight, dpi_)};
+}
+
+// Centred on the primary screen, each quotient truncated.
 void TfrmMain::showCentred() {
     const ScreenSize screen = platform_.screenSize();
-    form_.showAt((screen.width - layout::kPanelWidth) / 2, (screen.height - layout::kPanelHeight) / 2);
+    const Rect panel = panelAtDensity();
+    form_.showAt((screen.width - panel.width) / 2, (screen.height - panel.height) / 2);
 }
 
 void TfrmMain::terminate() {
@@ -137,7 +165,37 @@ void TfrmMain::sessionEnding() {
     terminate();
 }
 
+void TfrmMain::densityChanged(int dpi) {
+    form_.dispatch([this, dpi] { rescale(dpi); });
+}
+
+// The window laid out again in the shape it has: the panel stays centred,
+// the bar stays at the screen's right end, shown or hidden as it was. The
+// timers and the capture state are left alone.
+void TfrmMain::rescale(int dpi) {
+    if (dpi <= 0 || dpi == dpi_) {
+        return;
+    }
+    const bool shownBar = isBar() && form_.top() >= 0;
+    dpi_ = dpi;
+    placeControls();
+    editSavePath.place(scaledRect(layout::place("editSavePath").rect, dpi_),
+                       scaledLength(kPathBoxFontHeight_px, dpi_));
+    if (isBar()) {
+        form_.resize(barWidth(), barHeight());
+        form_.setLeft(barLeft());
+        form_.setTop(shownBar ? 0 : hiddenTop());
+    } else {
+        const ScreenSize screen = platform_.screenSize();
+        const Rect panel = panelAtDensity();
+        form_.resize(panel.width, panel.height);
+        form_.setLeft((screen.width - panel.width) / 2);
+        form_.setTop((screen.height - panel.height) / 2);
+    }
+}
+
 void TfrmMain::showPauseButton(PauseButtonFace face) {
+    pauseFace_ = face;
     ImgList.draw(face == PauseButtonFace::Pause ? ImageList::kPause : ImageList::kStart,
                  pauseButtonPicture_->pixels());
     form_.repaintNow(btnPause);

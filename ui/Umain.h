@@ -8,7 +8,9 @@
 //   ui/SaveFolderHandlers.cpp  the folder choice and the settings file
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "capture/CaptureControls.h"
 #include "capture/CaptureCycle.h"
@@ -41,6 +43,8 @@ public:
     void runFormCreate();
     // First showing, centred on the primary screen.
     void showCentred();
+    // The density the window is laid out for, in pixels per inch.
+    int dpi() const { return dpi_; }
     // Asks the application to end: the message loop takes the quit message.
     void terminate();
 
@@ -95,6 +99,7 @@ public:
     const Bitmap& paint() override { return form_.paint(); }
     void closeRequested() override;
     void sessionEnding() override;
+    void densityChanged(int dpi) override;
     void unexpectedFailure(const std::string& message) override { showFailure(message); }
 
 private:
@@ -104,6 +109,14 @@ private:
     void endProgram() override { terminate(); }
 
     void describeControls();
+    Control* controlNamed(std::string_view name);
+    // Every control's place and picture from the layout table at the
+    // window's density.
+    void placeControls();
+    void rescale(int dpi);
+    // The bar is the shape whose two buttons are aligned to fill the window.
+    bool isBar() const { return btnPause.align == Align::Client; }
+    Rect panelAtDensity() const;
     void showFailure(const std::string& message);
     // Docked-bar geometry, read afresh at every use.
     int barWidth() const { return btnPause.width + btnClose.width; }
@@ -113,8 +126,12 @@ private:
 
     Platform& platform_;
     ProgramState& state_;
+    int dpi_;
     Form form_;
     std::shared_ptr<OpaquePicture> pauseButtonPicture_;
+    // The face last drawn onto the pause button, drawn again onto the
+    // picture of a new density.
+    std::optional<PauseButtonFace> pauseFace_;
     PauseAndQuestions questions_;
     CaptureCycle capture_;
     bool terminated_ = false;

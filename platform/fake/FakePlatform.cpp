@@ -241,8 +241,14 @@ void FakePlatform::setMouseCapture(bool captured) {
     mouseCaptured = captured;
 }
 
-void FakePlatform::createPathBox(int, int, int, int) {
+void FakePlatform::createPathBox(int left, int top, int width, int height, int fontHeight) {
     pathBoxCreated = true;
+    placePathBox(left, top, width, height, fontHeight);
+}
+
+void FakePlatform::placePathBox(int left, int top, int width, int height, int fontHeight) {
+    pathBoxPlace = Rect{left, top, width, height};
+    pathBoxFontHeight = fontHeight;
 }
 
 void FakePlatform::setPathBoxText(const std::string& ansi) {
@@ -287,6 +293,18 @@ void FakePlatform::shellOpen(const std::string& url) {
 
 ScreenSize FakePlatform::screenSize() {
     return ScreenSize{screen.width(), screen.height()};
+}
+
+int FakePlatform::screenDpi() {
+    return dpi;
+}
+
+void FakePlatform::changeDensity(int newDpi) {
+    dpi = newDpi;
+    log.push_back("DpiChanged " + std::to_string(newDpi));
+    if (events != nullptr) {
+        events->densityChanged(newDpi);
+    }
 }
 
 std::unique_ptr<ScreenImage> FakePlatform::captureScreen(ScreenSize size) {

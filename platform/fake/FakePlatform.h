@@ -74,11 +74,16 @@ public:
     Bitmap lastFrame;  // what the last immediate repaint showed
     std::string pathBox;
     bool pathBoxCreated = false;
+    Rect pathBoxPlace;
+    int pathBoxFontHeight = 0;
     std::vector<std::string> openedUrls;
     std::function<void()> onMessageLoop;  // runs as the message loop
 
     // --- screen ---
     Bitmap screen{1024, 768};
+    int dpi = 96;
+    // Sets the density and tells the window, as the system does.
+    void changeDensity(int newDpi);
     int screenBitsPerPixel = 32;
     int liveScreenDCs = 0;
     int liveScreenBitmaps = 0;
@@ -123,7 +128,8 @@ public:
     void setClientSize(int width, int height) override;
     void invalidate(int left, int top, int width, int height, Repaint when) override;
     void setMouseCapture(bool captured) override;
-    void createPathBox(int left, int top, int width, int height) override;
+    void createPathBox(int left, int top, int width, int height, int fontHeight) override;
+    void placePathBox(int left, int top, int width, int height, int fontHeight) override;
     void setPathBoxText(const std::string& ansi) override;
     bool startTimer(int timerId, int interval_ms) override;
     void stopTimer(int timerId) override;
@@ -134,6 +140,7 @@ public:
     LocalDate localDate() override;
     LocalTime localTime() override;
     ScreenSize screenSize() override;
+    int screenDpi() override;
     std::unique_ptr<ScreenImage> captureScreen(ScreenSize size) override;
     std::string desktopFolder() override;
     std::string systemFolder() override;

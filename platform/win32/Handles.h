@@ -67,6 +67,7 @@ using UniqueFont = UniqueAny<NullIsInvalid<HFONT, ::DeleteObject>>;
 using UniqueMemoryDC = UniqueAny<NullIsInvalid<HDC, ::DeleteDC>>;  // from CreateCompatibleDC
 using UniqueBstr = UniqueAny<NullIsInvalid<BSTR, ::SysFreeString>>;
 using UniqueItemList = UniqueAny<NullIsInvalid<LPITEMIDLIST, ::CoTaskMemFree>>;
+using UniqueModule = UniqueAny<NullIsInvalid<HMODULE, ::FreeLibrary>>;  // from LoadLibrary
 
 // A device context from GetDC, released with ReleaseDC and the same window.
 class WindowDC {

@@ -7,6 +7,7 @@ namespace {
 
 constexpr wchar_t kWindowClassName[] = L"TfrmMain";
 constexpr int kIconResourceId = 1;
+constexpr UINT kDpiChanged = 0x02E0;  // WM_DPICHANGED, Windows 8.1 and later
 
 HINSTANCE moduleInstance() { return ::GetModuleHandleW(nullptr); }
 
@@ -227,6 +228,11 @@ LRESULT MainWindow::handleMessage(HWND window, UINT message, WPARAM wParam, LPAR
     case WM_CLOSE:
         // The logic decides; it ends the program by posting the quit message.
         events_.closeRequested();
+        return 0;
+    case kDpiChanged:
+        // The window lays itself out at the new density; the rectangle the
+        // system suggests is not used.
+        events_.densityChanged(LOWORD(wParam));
         return 0;
     case WM_QUERYENDSESSION:
         return TRUE;

@@ -7,12 +7,11 @@ namespace kv528::win32 {
 namespace {
 
 constexpr int kPathBoxControlId = 100;
-constexpr int kFontHeight_px = 11;  // character height, hence negative below
 constexpr COLORREF kTextColour = RGB(0, 128, 0);
 
 }  // namespace
 
-void PathEdit::create(HWND parent, int left, int top, int width, int height) {
+void PathEdit::create(HWND parent, int left, int top, int width, int height, int fontHeight) {
     if (edit_ != nullptr) {
         ::DestroyWindow(edit_);
         edit_ = nullptr;
@@ -25,11 +24,26 @@ void PathEdit::create(HWND parent, int left, int top, int width, int height) {
     if (edit_ == nullptr) {
         throw Failure("Unable to create the path box");
     }
-    font_.reset(::CreateFontW(-kFontHeight_px, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                              DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                              DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Tahoma"));
-    if (font_) {
-        ::SendMessageW(edit_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+    setFont(fontHeight);
+}
+
+void PathEdit::place(int left, int top, int width, int height, int fontHeight) {
+    if (edit_ == nullptr) {
+        return;
+    }
+    ::SetWindowPos(edit_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    setFont(fontHeight);
+}
+
+// The box takes the new font before the old one is deleted.
+void PathEdit::setFont(int fontHeight) {
+    // A negative height asks for the character height rather than the cell's.
+    UniqueFont font(::CreateFontW(-fontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                  OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                  DEFAULT_PITCH | FF_DONTCARE, L"Tahoma"));
+    if (font) {
+        ::SendMessageW(edit_, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
+        font_ = std::move(font);
     }
 }
 

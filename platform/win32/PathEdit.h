@@ -16,7 +16,10 @@ public:
     PathEdit(const PathEdit&) = delete;
     PathEdit& operator=(const PathEdit&) = delete;
 
-    void create(HWND parent, int left, int top, int width, int height);
+    // Tahoma, `fontHeight` pixels high (the character height).
+    void create(HWND parent, int left, int top, int width, int height, int fontHeight);
+    // A new place, size and font height for the box, its text kept.
+    void place(int left, int top, int width, int height, int fontHeight);
     // The edit box goes with its parent window; this lets go of the font.
     void destroyed() noexcept;
 
@@ -28,6 +31,8 @@ public:
     HBRUSH colour(HDC dc) const noexcept;
 
 private:
+    void setFont(int fontHeight);
+
     HWND edit_ = nullptr;
     UniqueFont font_;
 };

@@ -10,6 +10,7 @@
 #include "platform/win32/KnownFolders.h"
 #include "platform/win32/MakePlatform.h"
 #include "platform/win32/Profile.h"
+#include "platform/win32/ScreenDensity.h"
 
 namespace kv528 {
 
@@ -119,9 +120,15 @@ void Win32Platform::setMouseCapture(bool captured) {
 
 // --- path box ---
 
-void Win32Platform::createPathBox(int left, int top, int width, int height) {
+void Win32Platform::createPathBox(int left, int top, int width, int height, int fontHeight) {
     if (const HWND window = mainWindowHandle()) {
-        mainWindow_->pathBox().create(window, left, top, width, height);
+        mainWindow_->pathBox().create(window, left, top, width, height, fontHeight);
+    }
+}
+
+void Win32Platform::placePathBox(int left, int top, int width, int height, int fontHeight) {
+    if (mainWindow_) {
+        mainWindow_->pathBox().place(left, top, width, height, fontHeight);
     }
 }
 
@@ -178,6 +185,8 @@ LocalTime Win32Platform::localTime() {
 ScreenSize Win32Platform::screenSize() {
     return {::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
 }
+
+int Win32Platform::screenDpi() { return primaryScreenDpi(); }
 
 std::unique_ptr<ScreenImage> Win32Platform::captureScreen(ScreenSize size) {
     return std::make_unique<Win32ScreenImage>(dibCache_, size);

@@ -32,7 +32,8 @@ public:
     void invalidate(int left, int top, int width, int height, Repaint when) override;
     void setMouseCapture(bool captured) override;
 
-    void createPathBox(int left, int top, int width, int height) override;
+    void createPathBox(int left, int top, int width, int height, int fontHeight) override;
+    void placePathBox(int left, int top, int width, int height, int fontHeight) override;
     void setPathBoxText(const std::string& ansi) override;
 
     bool startTimer(int timerId, int interval_ms) override;
@@ -48,6 +49,7 @@ public:
     LocalTime localTime() override;
 
     ScreenSize screenSize() override;
+    int screenDpi() override;
     std::unique_ptr<ScreenImage> captureScreen(ScreenSize size) override;
 
     std::string desktopFolder() override;

@@ -209,25 +209,54 @@ std::vector<std::uint8_t> readSourceFile(const std::string& relative) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-TEST(BuiltinAssetsTest, ProgramIconIs32By32With256Colours) {
+// The 32 × 32, 256-colour picture comes first; the sizes a current Windows
+// shows follow in true colour, the largest as a PNG.
+TEST(BuiltinAssetsTest, ProgramIconHasThe256ColourPictureFirstThenTheCommonSizes) {
     const std::vector<std::uint8_t> file = readSourceFile("assets/kv528.ico");
     ASSERT_GE(file.size(), 6u + 16u + 40u);
     const Bytes ico(file);
     EXPECT_EQ(le16(ico, 0), 0);  // reserved
     EXPECT_EQ(le16(ico, 2), 1);  // icon
-    ASSERT_EQ(le16(ico, 4), 1);  // one image
-    EXPECT_EQ(ico[6], 32);
-    EXPECT_EQ(ico[7], 32);
-    const std::uint32_t imageSize = le32(ico, 14);
-    const std::uint32_t imageOffset = le32(ico, 18);
-    ASSERT_EQ(imageOffset + imageSize, ico.size());
-    // BITMAPINFOHEADER of the image: double height for colour + mask, 8 bits, full palette,
-    // then the 32 × 32 colour indices and the 1-bit AND mask.
-    EXPECT_EQ(le32(ico, imageOffset), 40u);
-    EXPECT_EQ(le32(ico, imageOffset + 4), 32u);
-    EXPECT_EQ(le32(ico, imageOffset + 8), 64u);
-    EXPECT_EQ(le16(ico, imageOffset + 14), 8);
-    EXPECT_EQ(imageSize, 40u + 256u * 4u + 32u * 32u + 32u * 4u);
+    const std::size_t count = le16(ico, 4);
+    ASSERT_EQ(count, 7u);
+    ASSERT_GE(ico.size(), 6 + 16 * count);
+
+    struct Entry {
+        int size;
+        int bits;
+        bool operator==(const Entry&) const = default;
+    };
+    std::vector<Entry> entries;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t at = 6 + 16 * i;
+        const int size = ico[at] == 0 ? 256 : ico[at];
+        EXPECT_EQ(ico[at + 1], ico[at]) << "entry " << i << " is square";
+        const std::uint32_t imageSize = le32(ico, at + 8);
+        const std::uint32_t imageOffset = le32(ico, at + 12);
+        ASSERT_LE(std::size_t{imageOffset} + imageSize, ico.size()) << "entry " << i;
+        const Bytes image = ico.subspan(imageOffset, imageSize);
+        if (size == 256) {
+            ASSERT_GE(image.size(), 24u);
+            EXPECT_EQ(image[1], 'P');  // a PNG: its header gives the size
+            EXPECT_EQ(std::uint32_t{image[18]} << 8 | image[19], 256u);
+            EXPECT_EQ(std::uint32_t{image[22]} << 8 | image[23], 256u);
+            entries.push_back({size, le16(ico, at + 6)});
+            continue;
+        }
+        // BITMAPINFOHEADER: double height for colour + mask, then the pixels
+        // and the 1-bit AND mask.
+        const int bits = le16(image, 14);
+        EXPECT_EQ(le32(image, 0), 40u);
+        EXPECT_EQ(le32(image, 4), static_cast<std::uint32_t>(size));
+        EXPECT_EQ(le32(image, 8), static_cast<std::uint32_t>(2 * size));
+        const std::uint32_t palette = bits == 8 ? 256u * 4u : 0u;
+        const std::uint32_t maskRow = (static_cast<std::uint32_t>(size) + 31) / 32 * 4;
+        EXPECT_EQ(imageSize, 40u + palette + static_cast<std::uint32_t>(size * size * bits / 8) +
+                                 maskRow * static_cast<std::uint32_t>(size))
+            << "entry " << i;
+        entries.push_back({size, bits});
+    }
+    EXPECT_EQ(entries, (std::vector<Entry>{{32, 8}, {16, 32}, {24, 32}, {32, 32}, {48, 32}, {64, 32}, {256, 32}}));
 }
 
 TEST(BuiltinAssetsTest, SampleWatermarkIsAPngWithAlpha) {

@@ -7,6 +7,7 @@
 
 #include "app/Program.h"
 #include "platform/fake/FakePlatform.h"
+#include "ui/Density.h"
 #include "ui/PanelLayout.h"
 #include "ui/Umain.h"
 
@@ -15,9 +16,10 @@ namespace kv528::testing {
 inline int centreX(const Control& control) { return control.left + control.width / 2; }
 inline int centreY(const Control& control) { return control.top + control.height / 2; }
 
-// A click at the centre of a control of the panel, as the layout table places it.
+// A click at the centre of a control of the panel, as the layout table places
+// it at the screen's density.
 inline void clickOn(FakePlatform& platform, std::string_view control) {
-    const Rect place = layout::place(control).rect;
+    const Rect place = scaledRect(layout::place(control).rect, platform.dpi);
     platform.click(place.centreX(), place.centreY());
 }
 

@@ -1,34 +1,45 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "assets/BuiltinAssets.h"
 #include "imaging/BmpFile.h"
 #include "imaging/JpegDecoder.h"
+#include "ui/Density.h"
 #include "ui/PanelLayout.h"
 
 namespace kv528::testing {
 namespace {
 
 // The table gives every control its size; a picture control must be exactly
-// the size of its picture, as a control sized by its picture would be.
-TEST(PanelLayout, EachPictureControlIsTheSizeOfItsPicture) {
-    int pictures = 0;
-    for (const layout::ControlPlace& place : layout::kControls) {
-        if (place.picture.empty()) {
-            continue;
+// the size of its picture, as a control sized by its picture would be, in
+// every picture set at its own density. The watermark is in the 100 set only.
+TEST(PanelLayout, EachPictureControlIsTheSizeOfItsPictureInEverySet) {
+    ASSERT_EQ(std::vector<int>(assets::pictureScales().begin(), assets::pictureScales().end()),
+              (std::vector<int>{100, 125, 150, 175, 200}));
+    for (const int percent : assets::pictureScales()) {
+        const int dpi = percent * kBaseDpi / 100;
+        int pictures = 0;
+        for (const layout::ControlPlace& place : layout::kControls) {
+            if (place.picture.empty() || (place.name == "ImgPngOne" && percent != 100)) {
+                continue;
+            }
+            const assets::Bytes file = assets::picture(place.picture, percent);
+            ASSERT_FALSE(file.empty()) << place.name << ": no built-in picture " << place.picture << " at " << percent;
+            Bitmap pixels;
+            if (place.picture.ends_with(".bmp")) {
+                readBmpFile(file, pixels);
+            } else {
+                pixels = decodeJpeg(file);
+            }
+            const Rect scaled = scaledRect(place.rect, dpi);
+            EXPECT_EQ(pixels.width(), scaled.width) << place.name << " at " << percent;
+            EXPECT_EQ(pixels.height(), scaled.height) << place.name << " at " << percent;
+            ++pictures;
         }
-        const assets::Bytes file = assets::picture(place.picture);
-        ASSERT_FALSE(file.empty()) << place.name << ": no built-in picture " << place.picture;
-        Bitmap pixels;
-        if (place.picture.ends_with(".bmp")) {
-            readBmpFile(file, pixels);
-        } else {
-            pixels = decodeJpeg(file);
-        }
-        EXPECT_EQ(pixels.width(), place.rect.width) << place.name;
-        EXPECT_EQ(pixels.height(), place.rect.height) << place.name;
-        ++pictures;
+        EXPECT_EQ(pictures, percent == 100 ? 10 : 9);  // every picture control of the window description
     }
-    EXPECT_EQ(pictures, 10);  // every picture control of the window description
+    EXPECT_TRUE(assets::picture("watermark.jpg", 200).empty());
 }
 
 TEST(PanelLayout, UnknownControlNameIsRefused) {

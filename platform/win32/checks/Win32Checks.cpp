@@ -186,6 +186,7 @@ public:
         platform->quit();
     }
     void sessionEnding() override {}
+    void densityChanged(int) override {}
     void unexpectedFailure(const std::string&) override {}
 
     static constexpr int kTimerId = 5;
@@ -227,7 +228,7 @@ void checkWindowAndCapture(Platform& platform) {
     check((exStyle & WS_EX_TOPMOST) != 0 && (exStyle & WS_EX_APPWINDOW) != 0,
           "the main window is topmost with its own taskbar entry");
 
-    platform.createPathBox(99, 106, 217, 18);
+    platform.createPathBox(99, 106, 217, 18, 11);
     platform.setPathBoxText("C:\\Users\\me\\Desktop\\kv528");
     char shown[MAX_PATH] = {};
     ::GetWindowTextA(::FindWindowExW(window, nullptr, L"Edit", nullptr), shown, MAX_PATH);

@@ -11,10 +11,26 @@ PANEL_H = _TABLE["panel"]["height"]
 _PLACES = {c["name"]: c for c in _TABLE["controls"]}
 
 
-def place(name):
-    """(left, top, width, height) of a control within the panel."""
+def scaled(length, dpi):
+    """A 96-DPI length at a screen density, as the program scales its layout: to the
+    nearest pixel, halves away from zero."""
+    magnitude = (abs(length) * dpi + 48) // 96
+    return -magnitude if length < 0 else magnitude
+
+
+def place(name, dpi=96):
+    """(left, top, width, height) of a control within the panel at a screen density."""
     c = _PLACES[name]
-    return c["left"], c["top"], c["width"], c["height"]
+    return tuple(scaled(c[field], dpi) for field in ("left", "top", "width", "height"))
+
+
+def panel_size(dpi):
+    return scaled(PANEL_W, dpi), scaled(PANEL_H, dpi)
+
+
+def bar_size(dpi):
+    """The docked bar: the pause button beside the exit button, as tall as the pause button."""
+    return place("btnPause", dpi)[2] + place("btnClose", dpi)[2], place("btnPause", dpi)[3]
 
 
 def picture(name):

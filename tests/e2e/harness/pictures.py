@@ -7,9 +7,10 @@ from PIL import Image, ImageChops, ImageDraw, ImageStat
 ASSETS = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", "..", "assets", "pictures"))
 
 
-def asset(name):
-    """A built-in picture as the program's sources hold it, or None when it is not there."""
-    path = os.path.join(ASSETS, name)
+def asset(name, percent=100):
+    """A built-in picture as the program's sources hold it (the set drawn for `percent` of
+    96 pixels per inch), or None when it is not there."""
+    path = os.path.join(ASSETS, name) if percent == 100 else os.path.join(ASSETS, str(percent), name)
     if not os.path.isfile(path):
         return None
     with Image.open(path) as picture:

@@ -62,6 +62,10 @@ class WinTool:
     def key(self, hwnd, virtual_key):
         return self._run("key", hwnd, virtual_key).returncode
 
+    def dpi_change(self, hwnd, dpi):
+        """WM_DPICHANGED to the window, answered before this returns."""
+        return self._run("dpichange", hwnd, dpi).returncode
+
     def version(self, windows_path):
         return self._lines("version", windows_path)[0]
 

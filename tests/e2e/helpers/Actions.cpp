@@ -42,4 +42,20 @@ int postKey(HWND window, int virtualKey) {
     return 0;
 }
 
+int sendDpiChange(HWND window, int dpi) {
+    if (!IsWindow(window)) {
+        return 3;
+    }
+    constexpr UINT kDpiChanged = 0x02E0;  // WM_DPICHANGED
+    RECT suggested{};
+    GetWindowRect(window, &suggested);
+    const auto both = static_cast<WPARAM>(MAKELONG(dpi, dpi));
+    DWORD_PTR result = 0;
+    if (SendMessageTimeoutW(window, kDpiChanged, both, reinterpret_cast<LPARAM>(&suggested), SMTO_NORMAL, 5000,
+                            &result) == 0) {
+        return 4;
+    }
+    return 0;
+}
+
 }  // namespace wintool

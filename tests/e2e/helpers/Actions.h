@@ -13,5 +13,9 @@ int postClose(HWND window);
 int showWindow(HWND window, int command);
 // `key HWND VK`: posts a key press and release to the window.
 int postKey(HWND window, int virtualKey);
+// `dpichange HWND DPI`: sends WM_DPICHANGED as the system does when the
+// window's screen takes another density, with the window's own rectangle as
+// the suggestion.
+int sendDpiChange(HWND window, int dpi);
 
 }  // namespace wintool

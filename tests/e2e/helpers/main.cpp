@@ -26,7 +26,7 @@ int numberArgument(const wchar_t* text) { return static_cast<int>(std::wcstol(te
 
 int usage() {
     wintool::emit("usage: wintool windows [--exe NAME] [--class NAME] [--visible] | children HWND | box HWND |"
-                  " click HWND ID | close HWND | show HWND SW | key HWND VK | version FILE |"
+                  " click HWND ID | close HWND | show HWND SW | key HWND VK | dpichange HWND DPI | version FILE |"
                   " gdicount PID | screen | folder CSIDL | record LOG ARG...");
     return 2;
 }
@@ -84,6 +84,9 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (command == L"key" && rest == 2) {
         return wintool::postKey(windowArgument(args[0]), numberArgument(args[1]));
+    }
+    if (command == L"dpichange" && rest == 2) {
+        return wintool::sendDpiChange(windowArgument(args[0]), numberArgument(args[1]));
     }
     if (command == L"version" && rest == 1) {
         return wintool::describeVersion(args[0]);

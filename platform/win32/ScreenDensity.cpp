@@ -1,0 +1,50 @@
+#include "platform/win32/ScreenDensity.h"
+
+#include "platform/win32/WinApi.h"
+
+#include "platform/win32/Handles.h"
+
+namespace kv528::win32 {
+namespace {
+
+constexpr int kDefaultDpi = 96;
+constexpr int kEffectiveDpi = 0;  // MDT_EFFECTIVE_DPI
+using MonitorDpiFunction = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+
+// shcore.dll is looked up at run time: Windows 7 has none.
+int monitorDpi(HMONITOR monitor) noexcept {
+    const UniqueModule shcore(::LoadLibraryW(L"shcore.dll"));
+    if (!shcore) {
+        return 0;
+    }
+    int dpi = 0;
+    // The usual cast through a generic function pointer, since the
+    // function's type is known only here.
+    if (const auto getDpi = reinterpret_cast<MonitorDpiFunction>(
+            reinterpret_cast<void (*)()>(::GetProcAddress(shcore.get(), "GetDpiForMonitor")))) {
+        UINT x = 0;
+        UINT y = 0;
+        if (SUCCEEDED(getDpi(monitor, kEffectiveDpi, &x, &y))) {
+            dpi = static_cast<int>(x);
+        }
+    }
+    return dpi;
+}
+
+int systemDpi() noexcept {
+    const WindowDC screen(nullptr);
+    return screen ? ::GetDeviceCaps(screen.get(), LOGPIXELSX) : 0;
+}
+
+}  // namespace
+
+int primaryScreenDpi() noexcept {
+    const HMONITOR primary = ::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+    int dpi = primary != nullptr ? monitorDpi(primary) : 0;
+    if (dpi <= 0) {
+        dpi = systemDpi();
+    }
+    return dpi > 0 ? dpi : kDefaultDpi;
+}
+
+}  // namespace kv528::win32

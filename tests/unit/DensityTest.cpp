@@ -1,0 +1,291 @@
+// The window at screen densities other than 96 pixels per inch: the scaling
+// rule, the geometry of the panel and the bar, the pictures chosen, and a
+// density change while the program runs.
+
+#include <gtest/gtest.h>
+
+#include "imaging/JpegDecoder.h"
+#include "imaging/Resample.h"
+#include "tests/unit/MainWindowFixture.h"
+#include "ui/BuiltinPictures.h"
+#include "ui/Density.h"
+
+namespace kv528::testing {
+namespace {
+
+TEST(Density, LengthsRoundToTheNearestPixelHalvesAwayFromZero) {
+    struct Case {
+        int length;
+        int dpi;
+        int scaled;
+    };
+    const Case cases[] = {
+        {400, 96, 400}, {141, 96, 141}, {-18, 96, -18},  // 96 is the table itself
+        {141, 120, 176},                                  // 176.25
+        {141, 144, 212}, {19, 144, 29},                   // 211.5 and 28.5: halves go up
+        {11, 168, 19},                                    // 19.25
+        {21, 168, 37},                                    // 36.75
+        {-3, 144, -5},                                    // -4.5: away from zero
+        {0, 192, 0},     {1, 144, 2},    {1, 120, 1},
+        {44, 72, 33},                                     // below 96 too
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(scaledLength(c.length, c.dpi), c.scaled) << c.length << " at " << c.dpi;
+    }
+}
+
+TEST(Resample, SmallerAveragesLargerInterpolatesAndNothingLeavesTheSourceRange) {
+    Bitmap stripes(8, 2);
+    for (int x = 0; x < 8; ++x) {
+        for (int y = 0; y < 2; ++y) {
+            stripes.at(x, y) = x % 2 == 0 ? Pixel{0, 100, 200, 0} : Pixel{100, 200, 250, 0};
+        }
+    }
+    // Half the width: every target pixel takes both stripes alike.
+    const Bitmap half = resampled(stripes, 4, 1);
+    for (int x = 1; x < 3; ++x) {
+        EXPECT_EQ(half.at(x, 0), (Pixel{50, 150, 225, 0})) << x;
+    }
+    // Any size: every channel stays within what the source holds.
+    for (const auto& [w, h] : {std::pair{3, 1}, std::pair{5, 3}, std::pair{11, 4}, std::pair{16, 4}}) {
+        const Bitmap out = resampled(stripes, w, h);
+        ASSERT_EQ(out.width(), w);
+        ASSERT_EQ(out.height(), h);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const Pixel& p = out.at(x, y);
+                EXPECT_TRUE(p.blue <= 100 && p.green >= 100 && p.green <= 200 && p.red >= 200 && p.red <= 250)
+                    << w << "x" << h << " at " << x << ", " << y;
+            }
+        }
+    }
+    EXPECT_EQ(resampled(stripes, 8, 2), stripes);
+}
+
+// The geometry a user sees at the common densities, on a 1920 × 1080 screen.
+struct Geometry {
+    int dpi;
+    ScreenSize panel;
+    int panelLeft;
+    int panelTop;
+    Rect startButton;
+    Rect pathBox;
+    int pathFont;
+    ScreenSize bar;
+    int barLeft;
+    int hiddenTop;
+};
+
+const Geometry kGeometries[] = {
+    {96, {400, 141}, 760, 469, {298, 58, 83, 21}, {99, 106, 217, 18}, 11, {88, 19}, 1832, -18},
+    {120, {500, 176}, 710, 452, {373, 73, 104, 26}, {124, 133, 271, 23}, 14, {110, 24}, 1810, -23},
+    {144, {600, 212}, 660, 434, {447, 87, 125, 32}, {149, 159, 326, 27}, 17, {132, 29}, 1788, -28},
+    {168, {700, 247}, 610, 416, {522, 102, 145, 37}, {173, 186, 380, 32}, 19, {154, 33}, 1766, -32},
+    {192, {800, 282}, 560, 399, {596, 116, 166, 42}, {198, 212, 434, 36}, 22, {176, 38}, 1744, -37},
+};
+
+Rect placeOf(const Control& control) {
+    return {control.left, control.top, control.width, control.height};
+}
+
+struct DensitySession : ProgramSession {
+    explicit DensitySession(int dpi) {
+        platform.screen.reset(1920, 1080);
+        platform.dpi = dpi;
+        startProgram();
+    }
+    Rect place() const { return {platform.windowLeft, platform.windowTop, platform.clientWidth, platform.clientHeight}; }
+    void overPause() {
+        platform.moveMouse(centreX(window->btnPause), window->btnPause.height - 1);
+    }
+};
+
+TEST(DensityGeometry, PanelControlsAndBarScaleWithTheScreen) {
+    for (const Geometry& g : kGeometries) {
+        SCOPED_TRACE(g.dpi);
+        DensitySession s(g.dpi);
+        EXPECT_EQ(s.place(), (Rect{g.panelLeft, g.panelTop, g.panel.width, g.panel.height}));
+        EXPECT_EQ(placeOf(s.window->btnScreen), g.startButton);
+        EXPECT_EQ(s.platform.pathBoxPlace, g.pathBox);
+        EXPECT_EQ(s.platform.pathBoxFontHeight, g.pathFont);
+        // The background covers all but the last rows of the panel, and the
+        // bar's buttons lie below it.
+        EXPECT_EQ(placeOf(s.window->Image1), (Rect{0, 0, g.panel.width, scaledLength(140, g.dpi)}));
+        EXPECT_GE(s.window->btnPause.top, g.panel.height);
+        // The watermark holder keeps the built-in picture's own size.
+        EXPECT_EQ(s.window->ImgPngOne.picture->width(), 635);
+        EXPECT_EQ(s.window->ImgPngOne.picture->height(), 160);
+
+        // A click near the start button's scaled bottom-right corner is on it.
+        s.platform.click(g.startButton.right() - 1, g.startButton.bottom() - 1);
+        ASSERT_TRUE(s.window->timerScreen.enabled());
+        EXPECT_EQ(s.place(), (Rect{g.barLeft, g.hiddenTop, g.bar.width, g.bar.height}));
+        EXPECT_EQ(s.platform.windowTop + s.platform.clientHeight, 1) << "one row of the hidden bar on the screen";
+        EXPECT_EQ(placeOf(s.window->btnPause), (Rect{0, 0, g.bar.width / 2, g.bar.height}));
+        EXPECT_EQ(placeOf(s.window->btnClose), (Rect{g.bar.width / 2, 0, g.bar.width / 2, g.bar.height}));
+
+        s.platform.leaveWindow();
+        s.overPause();
+        EXPECT_EQ(s.place(), (Rect{g.barLeft, 0, g.bar.width, g.bar.height}));
+        s.platform.leaveWindow();
+        s.platform.advance(300);
+        EXPECT_EQ(s.place(), (Rect{g.barLeft, g.hiddenTop, g.bar.width, g.bar.height}));
+    }
+}
+
+TEST(DensityGeometry, AClickAtTheUnscaledPlaceMissesAScaledButton) {
+    DensitySession s(192);
+    const Rect unscaled = layout::place("btnScreen").rect;
+    s.platform.click(unscaled.centreX(), unscaled.centreY());
+    EXPECT_FALSE(s.window->timerScreen.enabled());
+}
+
+TEST(DensityPictures, EachDensityTakesItsOwnSetOrTheNextLarger) {
+    const std::pair<int, int> cases[] = {{72, 100}, {96, 100}, {97, 125},  {120, 125}, {121, 150},
+                                         {144, 150}, {168, 175}, {192, 200}, {288, 200}};
+    for (const auto& [dpi, set] : cases) {
+        EXPECT_EQ(pictureSetFor(dpi), set) << dpi;
+    }
+}
+
+// Every picture control shows a picture exactly its size, at the drawn
+// densities and between them, and the pause button switches between the
+// image list's two pictures.
+TEST(DensityPictures, PicturesFitTheirControlsAndThePauseButtonSwitches) {
+    for (const int dpi : {96, 108, 120, 144, 168, 192, 240}) {
+        SCOPED_TRACE(dpi);
+        DensitySession s(dpi);
+        for (const Control* control : {&s.window->Image1, &s.window->ImgClose, &s.window->ImgHelp,
+                                       &s.window->ImgMin, &s.window->btnScreen, &s.window->imgSavePath,
+                                       &s.window->ImgWeb, &s.window->btnClose, &s.window->btnPause}) {
+            ASSERT_TRUE(control->picture);
+            EXPECT_EQ(control->picture->width(), control->width);
+            EXPECT_EQ(control->picture->height(), control->height);
+        }
+        const int w = s.window->btnPause.width;
+        const int h = s.window->btnPause.height;
+        const Bitmap listPause = builtinPixels("list_pause.bmp", dpi, w, h);
+        const Bitmap listStart = builtinPixels("list_start.bmp", dpi, w, h);
+        // Pure white would be a hole through which the other face shows.
+        for (const Bitmap* picture : {&listPause, &listStart}) {
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x) {
+                    ASSERT_NE(picture->at(x, y), kWhite) << x << ", " << y;
+                }
+            }
+        }
+        s.pressStart();
+        EXPECT_EQ(s.window->pauseButtonPixels(), builtinPixels("pause.bmp", dpi, w, h));
+        s.clickPause();
+        EXPECT_EQ(s.window->pauseButtonPixels(), listStart);
+        s.clickPause();
+        EXPECT_EQ(s.window->pauseButtonPixels(), listPause);
+    }
+}
+
+TEST(DensityPictures, ABetweenDensityMakesTheNextLargerSetSmaller) {
+    // 108 pixels per inch lies between the 100 and 125 sets.
+    DensitySession s(108);
+    const Bitmap drawn = builtinPixels("banner.jpg", 120, scaledLength(258, 120), scaledLength(66, 120));
+    const Bitmap expected = resampled(drawn, scaledLength(258, 108), scaledLength(66, 108));
+    const auto* shown = dynamic_cast<const OpaquePicture*>(s.window->ImgWeb.picture.get());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->pixels(), expected);
+}
+
+// --- a density change while running ---
+
+struct Change {
+    const char* shape;
+    void (*arrange)(DensitySession&);
+    // The window's place at 144 pixels per inch afterwards.
+    Rect after;
+};
+
+TEST(DensityChange, TheWindowIsLaidOutAgainInTheShapeItHas) {
+    const Change changes[] = {
+        {"panel", [](DensitySession&) {}, {660, 434, 600, 212}},
+        {"bar hidden",
+         [](DensitySession& s) {
+             s.pressStart();
+             s.platform.leaveWindow();
+         },
+         {1788, -28, 132, 29}},
+        {"bar shown",
+         [](DensitySession& s) {
+             s.pressStart();
+             s.platform.leaveWindow();
+             s.overPause();
+         },
+         {1788, 0, 132, 29}},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.shape);
+        DensitySession s(96);
+        c.arrange(s);
+        s.platform.changeDensity(144);
+        EXPECT_EQ(s.window->dpi(), 144);
+        EXPECT_EQ(s.place(), c.after);
+        EXPECT_EQ(s.platform.pathBoxPlace, (Rect{149, 159, 326, 27}));
+        EXPECT_EQ(s.platform.pathBoxFontHeight, 17);
+        EXPECT_EQ(s.window->ImgWeb.picture->width(), s.window->ImgWeb.width);
+        EXPECT_EQ(s.window->ImgWeb.width, 387);
+        EXPECT_EQ(s.window->btnPause.picture->width() + s.window->btnClose.picture->width(), 132);
+
+        // Back to 96: exactly the place it had there.
+        s.platform.changeDensity(96);
+        DensitySession fresh(96);
+        c.arrange(fresh);
+        EXPECT_EQ(s.place(), fresh.place());
+        EXPECT_EQ(s.window->pauseButtonPixels(), fresh.window->pauseButtonPixels());
+    }
+}
+
+TEST(DensityChange, TimersAndCapturesGoOnUndisturbed) {
+    DensitySession s(96);
+    s.pressStart();
+    s.platform.leaveWindow();
+    s.overPause();
+    s.platform.leaveWindow();  // the hide is pending
+    s.platform.advance(200);
+    s.platform.changeDensity(192);
+    EXPECT_TRUE(s.window->TimerHide.enabled());
+    EXPECT_EQ(s.platform.windowTop, 0);
+    s.platform.advance(99);
+    EXPECT_EQ(s.platform.windowTop, 0);
+    s.platform.advance(1);  // 300 ms after the leave, as without the change
+    EXPECT_EQ(s.place(), (Rect{1744, -37, 176, 38}));
+
+    s.platform.advance(699);
+    EXPECT_TRUE(s.captureFiles().empty());
+    s.platform.advance(1);  // 1000 ms after the start
+    EXPECT_EQ(s.captureFiles().size(), 1u);
+    s.platform.changeDensity(120);
+    s.platform.advance(1000);
+    EXPECT_EQ(s.captureFiles().size(), 2u);
+    EXPECT_EQ(s.state.CaptureCount, 2);
+    // The capture is the whole screen, not a scaled one.
+    const std::vector<std::uint8_t>& file = s.platform.files.at(s.captureFiles().back());
+    const Bitmap decoded = decodeJpeg(file);
+    EXPECT_EQ(decoded.width(), 1920);
+    EXPECT_EQ(decoded.height(), 1080);
+}
+
+TEST(DensityChange, APausedBarKeepsItsStartFace) {
+    DensitySession s(96);
+    s.pressStart();
+    s.clickPause();
+    ASSERT_TRUE(s.state.Paused);
+    s.platform.changeDensity(168);
+    const int w = s.window->btnPause.width;
+    const int h = s.window->btnPause.height;
+    EXPECT_EQ(w, 77);
+    EXPECT_EQ(s.window->pauseButtonPixels(), builtinPixels("list_start.bmp", 168, w, h));
+    EXPECT_FALSE(s.window->timerScreen.enabled());
+    s.clickPause();
+    EXPECT_EQ(s.window->pauseButtonPixels(), builtinPixels("list_pause.bmp", 168, w, h));
+    EXPECT_TRUE(s.window->timerScreen.enabled());
+}
+
+}  // namespace
+}  // namespace kv528::testing

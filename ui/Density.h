@@ -1,0 +1,26 @@
+#pragma once
+// The window at the primary screen's density. The layout table is in pixels
+// at 96 pixels per inch; at another density each of its lengths and
+// coordinates is multiplied by dpi / 96 and rounded to the nearest pixel,
+// halves away from zero (as MulDiv rounds). Each value is rounded on its own,
+// so controls of one size stay of one size, and 96 gives the table itself.
+
+#include "base/Geometry.h"
+
+namespace kv528 {
+
+inline constexpr int kBaseDpi = 96;
+
+constexpr int scaledLength(int length, int dpi) {
+    const long long product = static_cast<long long>(length) * dpi;
+    constexpr long long half = kBaseDpi / 2;
+    const long long magnitude = ((product < 0 ? -product : product) + half) / kBaseDpi;
+    return static_cast<int>(product < 0 ? -magnitude : magnitude);
+}
+
+constexpr Rect scaledRect(const Rect& rect, int dpi) {
+    return {scaledLength(rect.left, dpi), scaledLength(rect.top, dpi), scaledLength(rect.width, dpi),
+            scaledLength(rect.height, dpi)};
+}
+
+}  // namespace kv528
