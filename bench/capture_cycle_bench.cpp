@@ -153,9 +153,10 @@ void screenCopy(benchmark::State& state, const Size& size) {
 std::string stagePath(const Size& size) { return workFolder().string() + "\\stage_" + size.name() + ".jpg"; }
 
 // A capture's bitmap file, as the cycle writes it.
-Bytes bitmapFileOf(const Size& size) {
+Bytes bitmapFileOf(const Size& size, int bitsPerPixel = 32) {
     FilePlatform platform;
     platform.screen = frameOf(size);
+    platform.screenBitsPerPixel = bitsPerPixel;
     const auto image = platform.captureScreen(ScreenSize{size.width, size.height});
     writeBmpHeaders(image->fileImage(), image->layout());
     return Bytes(image->fileImage().begin(), image->fileImage().end());
@@ -188,10 +189,10 @@ void bmpInPlace(benchmark::State& state, const Size& size) {
     }
 }
 
-// The copy a file below 32 bits needs (here a 24-bit one).
+// The copy a file below 32 bits needs: a 16-bit one, as remote sessions
+// often run.
 void bmpCopyOut(benchmark::State& state, const Size& size) {
-    Bytes file;
-    writeBmpFile(frameOf(size).view(), 24, file);
+    const Bytes file = bitmapFileOf(size, 16);
     Bitmap readBack;
     for (auto _ : state) {
         readBmpFile(file, readBack);
@@ -253,7 +254,7 @@ const StageRow kStages[] = {
     {"bmpfile", "bitmap file write", bmpFileWrite},
     {"read", "file read-back", fileReadBack},
     {"inplace", "read-back pixels taken in place", bmpInPlace},
-    {"copyout", "(read-back copied out: below 32 bits)", bmpCopyOut},
+    {"copyout", "(read-back copied out: a 16-bit screen)", bmpCopyOut},
     {"wmpng", "watermark, PNG alpha 400x100", watermarkPng},
     {"wmjpeg", "watermark, built-in JPEG 635x160", watermarkJpeg},
     {"encode", "JPEG encode (BGRX rows)", jpegEncode},
