@@ -53,56 +53,10 @@ private:
 
 }  // namespace
 
-class ReusedScreenImage final : public ScreenImage {
-public:
-    ReusedScreenImage(FilePlatform& platform, ScreenSize size) : platform_(platform) {
-        auto& spare = platform_.spare_;
-        const auto fits = std::find_if(spare.begin(), spare.end(), [&](const auto& bitmap) {
-            return bitmap->width() == size.width && bitmap->height() == size.height;
-        });
-        if (fits != spare.end()) {
-            pixels_ = std::move(*fits);
-            spare.erase(fits);
-        } else {
-            pixels_ = std::make_unique<Bitmap>();
-        }
-        pixels_->reset(size.width, size.height, kWhite);
-        copyScreen();
-    }
-    ~ReusedScreenImage() override { platform_.spare_.push_back(std::move(pixels_)); }
-    ReusedScreenImage(const ReusedScreenImage&) = delete;
-    ReusedScreenImage& operator=(const ReusedScreenImage&) = delete;
-
-    BitmapView pixels() override { return pixels_->view(); }
-    int bitsPerPixel() const override { return 32; }
-
-private:
-    void copyScreen() {
-        const Bitmap& screen = platform_.screen;
-        const int w = std::min(pixels_->width(), screen.width());
-        const int h = std::min(pixels_->height(), screen.height());
-        if (w <= 0) {
-            return;
-        }
-        const BitmapView from = screen.view();
-        const BitmapView to = pixels_->view();
-        for (int y = 0; y < h; ++y) {
-            std::memcpy(to.row(y), from.row(y), static_cast<std::size_t>(w) * sizeof(Pixel));
-        }
-    }
-
-    FilePlatform& platform_;
-    std::unique_ptr<Bitmap> pixels_;
-};
-
 std::string FilePlatform::onDisk(const std::string& path) {
     std::string unix = path;
     std::replace(unix.begin(), unix.end(), '\\', '/');
     return unix;
-}
-
-std::unique_ptr<ScreenImage> FilePlatform::captureScreen(ScreenSize size) {
-    return std::make_unique<ReusedScreenImage>(*this, size);
 }
 
 bool FilePlatform::directoryExists(const std::string& path) {

@@ -6,7 +6,9 @@
 // Times are the CPU time of the capturing thread (system time of its file
 // calls included), which is what the cycle takes from the user-interface
 // thread and from the game beside it. Prints Google Benchmark's median
-// lines, then a table with the headline ratio whole cycle / bare encode.
+// lines, then a table with the floor (the sum of the steps a capture cannot
+// do without) and the headline ratios whole cycle / floor and whole cycle /
+// bare encode.
 
 #include <benchmark/benchmark.h>
 
@@ -137,29 +139,32 @@ void bareEncode(benchmark::State& state, const Size& size) {
     }
 }
 
+// The platform's capture: the screen copied into memory laid out as the
+// bitmap file.
 void screenCopy(benchmark::State& state, const Size& size) {
     FilePlatform platform;
     platform.screen = frameOf(size);
     for (auto _ : state) {
-        const auto image = platform.captureScreen({size.width, size.height});
-        benchmark::DoNotOptimize(image->pixels().data);
-    }
-}
-
-void bmpWrite(benchmark::State& state, const Size& size) {
-    Bytes file;
-    for (auto _ : state) {
-        writeBmpFile(frameOf(size).view(), 32, file);
-        benchmark::DoNotOptimize(file.data());
+        const auto image = platform.captureScreen(ScreenSize{size.width, size.height});
+        benchmark::DoNotOptimize(image->fileImage().data());
     }
 }
 
 std::string stagePath(const Size& size) { return workFolder().string() + "\\stage_" + size.name() + ".jpg"; }
 
+// A capture's bitmap file, as the cycle writes it.
+Bytes bitmapFileOf(const Size& size, int bitsPerPixel = 32) {
+    FilePlatform platform;
+    platform.screen = frameOf(size);
+    platform.screenBitsPerPixel = bitsPerPixel;
+    const auto image = platform.captureScreen(ScreenSize{size.width, size.height});
+    writeBmpHeaders(image->fileImage(), image->layout());
+    return Bytes(image->fileImage().begin(), image->fileImage().end());
+}
+
 void bmpFileWrite(benchmark::State& state, const Size& size) {
     FilePlatform platform;
-    Bytes file;
-    writeBmpFile(frameOf(size).view(), 32, file);
+    const Bytes file = bitmapFileOf(size);
     for (auto _ : state) {
         platform.createFile(stagePath(size))->write(file);
     }
@@ -167,9 +172,8 @@ void bmpFileWrite(benchmark::State& state, const Size& size) {
 
 void fileReadBack(benchmark::State& state, const Size& size) {
     FilePlatform platform;
+    platform.createFile(stagePath(size))->write(bitmapFileOf(size));
     Bytes file;
-    writeBmpFile(frameOf(size).view(), 32, file);
-    platform.createFile(stagePath(size))->write(file);
     for (auto _ : state) {
         platform.readFile(stagePath(size), file);
         benchmark::DoNotOptimize(file.data());
@@ -179,17 +183,16 @@ void fileReadBack(benchmark::State& state, const Size& size) {
 // What the cycle does with the bytes it read back: a 32-bit file is used
 // where it lies.
 void bmpInPlace(benchmark::State& state, const Size& size) {
-    Bytes file;
-    writeBmpFile(frameOf(size).view(), 32, file);
+    Bytes file = bitmapFileOf(size);
     for (auto _ : state) {
         benchmark::DoNotOptimize(bmpPixelsInPlace(file).data);
     }
 }
 
-// The copy the cycle used to make, and still makes for a 24-bit file.
+// The copy a file below 32 bits needs: a 16-bit one, as remote sessions
+// often run.
 void bmpCopyOut(benchmark::State& state, const Size& size) {
-    Bytes file;
-    writeBmpFile(frameOf(size).view(), 32, file);
+    const Bytes file = bitmapFileOf(size, 16);
     Bitmap readBack;
     for (auto _ : state) {
         readBmpFile(file, readBack);
@@ -247,12 +250,11 @@ struct StageRow {
 
 const StageRow kStages[] = {
     {"bare", "bare libjpeg encode (reference)", bareEncode},
-    {"copy", "screen copy into the bitmap", screenCopy},
-    {"bmpwrite", "BMP write (to memory)", bmpWrite},
-    {"bmpfile", "BMP file write", bmpFileWrite},
+    {"copy", "screen copy into the bitmap file image", screenCopy},
+    {"bmpfile", "bitmap file write", bmpFileWrite},
     {"read", "file read-back", fileReadBack},
     {"inplace", "read-back pixels taken in place", bmpInPlace},
-    {"copyout", "(read-back copied out: 24-bit files)", bmpCopyOut},
+    {"copyout", "(read-back copied out: a 16-bit screen)", bmpCopyOut},
     {"wmpng", "watermark, PNG alpha 400x100", watermarkPng},
     {"wmjpeg", "watermark, built-in JPEG 635x160", watermarkJpeg},
     {"encode", "JPEG encode (BGRX rows)", jpegEncode},
@@ -260,6 +262,10 @@ const StageRow kStages[] = {
     {"whole", "whole cycle, PNG watermark", wholePng},
     {"wholejpeg", "whole cycle, built-in JPEG watermark", wholeJpeg},
 };
+
+// The steps a capture cannot do without, each measured on its own above:
+// the floor under the whole cycle.
+const char* const kFloorSteps[] = {"copy", "bmpfile", "read", "inplace", "encode", "jpegfile"};
 
 // --- the table ----------------------------------------------------------------
 
@@ -314,14 +320,28 @@ void printTable(const std::map<std::string, double>& times) {
         }
         std::printf("\n");
     }
-    for (const auto& [key, label] : {std::pair{"whole", "**whole / bare** (PNG watermark)"},
-                                     std::pair{"wholejpeg", "whole / bare (built-in JPEG watermark)"}}) {
+    const auto floorWith = [&](const char* watermark, const Size& size) {
+        double sum = at(watermark, size);
+        for (const char* step : kFloorSteps) {
+            sum += at(step, size);
+        }
+        return sum;
+    };
+    const auto row = [&](const char* label, const std::function<double(const Size&)>& value) {
         std::printf("| %-40s |", label);
         for (const Size& size : kSizes) {
-            std::printf(" %9.2f |", at(key, size) / at("bare", size));
+            std::printf(" %9.2f |", value(size));
         }
         std::printf("\n");
-    }
+    };
+    row("floor: required steps, PNG watermark", [&](const Size& s) { return floorWith("wmpng", s); });
+    row("floor: required steps, JPEG watermark", [&](const Size& s) { return floorWith("wmjpeg", s); });
+    row("**whole / floor** (PNG watermark)", [&](const Size& s) { return at("whole", s) / floorWith("wmpng", s); });
+    row("whole / floor (built-in JPEG watermark)",
+        [&](const Size& s) { return at("wholejpeg", s) / floorWith("wmjpeg", s); });
+    row("whole / bare (PNG watermark)", [&](const Size& s) { return at("whole", s) / at("bare", s); });
+    row("whole / bare (built-in JPEG watermark)", [&](const Size& s) { return at("wholejpeg", s) / at("bare", s); });
+    row("floor / bare (PNG watermark)", [&](const Size& s) { return floorWith("wmpng", s) / at("bare", s); });
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "capture/CaptureCycle.h"
 
+#include <span>
+
 #include "capture/CaptureControls.h"
 #include "capture/CaptureName.h"
 #include "capture/PauseAndQuestions.h"
@@ -54,12 +56,15 @@ void CaptureCycle::runSteps(CycleBuffers& buffers) {
         system_.screen.captureScreen(system_.screen.screenSize());
 
     const std::string path = joinPath(system_.codePage, saveDir, captureFileName(date, time));
-    writeBmpFile(screen->pixels(), screen->bitsPerPixel(), buffers.bitmapFile);
-    system_.files.createFile(path)->write(buffers.bitmapFile);
+    // The screen bitmap lies in its memory as the file's pixels: with the
+    // headers in front of them the file is written as it is.
+    const std::span<std::uint8_t> bitmapFile = screen->fileImage();
+    writeBmpHeaders(bitmapFile, screen->layout());
+    system_.files.createFile(path)->write(bitmapFile);
 
     system_.files.readFile(path, buffers.bitmapFile);
-    // A 32-bit file is used where it was read; only a 24-bit one is copied
-    // out into a bitmap of its own.
+    // A 32-bit file is used where it was read; a file of another depth is
+    // copied out into a 32-bit bitmap of its own.
     BitmapView secondBitmap = bmpPixelsInPlace(buffers.bitmapFile);
     if (secondBitmap.empty()) {
         readBmpFile(buffers.bitmapFile, buffers.readBack);

@@ -10,14 +10,7 @@
 namespace kv528 {
 namespace {
 
-constexpr std::size_t kFileHeaderSize = 14;
-constexpr std::size_t kInfoHeaderSize = 40;
-constexpr std::size_t kPixelOffset = kFileHeaderSize + kInfoHeaderSize;
-
-// Row length in the file: whole 32-bit words.
-std::uint64_t fileRowBytes(std::uint64_t width, unsigned bitsPerPixel) {
-    return (width * bitsPerPixel + 31) / 32 * 4;
-}
+constexpr std::size_t kFileHeaderSize = kBitmapFileHeaderSize;
 
 void put16(std::uint8_t* at, std::uint16_t value) {
     at[0] = static_cast<std::uint8_t>(value);
@@ -43,57 +36,69 @@ std::uint32_t get32(const std::uint8_t* at) {
 
 }  // namespace
 
-void writeBmpFile(BitmapView pixels, int bitsPerPixel, std::vector<std::uint8_t>& out) {
-    if (bitsPerPixel != 32 && bitsPerPixel != 24) {
-        throw Failure("Cannot write a bitmap file at " + std::to_string(bitsPerPixel) +
+void writeBmpHeaders(std::span<std::uint8_t> out, const BitmapFileLayout& layout) {
+    if (!isBitmapFileDepth(layout.bitsPerPixel)) {
+        throw Failure("Cannot write a bitmap file at " + std::to_string(layout.bitsPerPixel) +
                       " bits per pixel");
     }
-    const int width = pixels.empty() ? 0 : pixels.width;
-    const int height = pixels.empty() ? 0 : pixels.height;
-    const auto depth = static_cast<unsigned>(bitsPerPixel);
-    const std::uint64_t rowBytes = fileRowBytes(static_cast<std::uint64_t>(width), depth);
-    const std::uint64_t imageBytes = rowBytes * static_cast<std::uint64_t>(height);
-    if (imageBytes > std::numeric_limits<std::uint32_t>::max() - kPixelOffset) {
+    if (layout.width < 0 || layout.height < 0 ||
+        layout.fileBytes() > std::numeric_limits<std::uint32_t>::max()) {
         throw Failure("Picture too large for a bitmap file");
     }
-    out.resize(kPixelOffset + static_cast<std::size_t>(imageBytes));
+    if (out.size() != layout.fileBytes()) {
+        throw Failure("The bitmap file's memory does not match its layout");
+    }
     std::uint8_t* file = out.data();
-
     file[0] = 'B';
     file[1] = 'M';
     put32(file + 2, static_cast<std::uint32_t>(out.size()));
     put16(file + 6, 0);
     put16(file + 8, 0);
-    put32(file + 10, static_cast<std::uint32_t>(kPixelOffset));
+    put32(file + 10, static_cast<std::uint32_t>(layout.pixelOffset()));
 
     std::uint8_t* info = file + kFileHeaderSize;
-    put32(info + 0, static_cast<std::uint32_t>(kInfoHeaderSize));
-    put32(info + 4, static_cast<std::uint32_t>(width));
-    put32(info + 8, static_cast<std::uint32_t>(height));  // positive: bottom row first
-    put16(info + 12, 1);                                  // planes
-    put16(info + 14, static_cast<std::uint16_t>(bitsPerPixel));
+    put32(info + 0, static_cast<std::uint32_t>(kBitmapInfoHeaderSize));
+    put32(info + 4, static_cast<std::uint32_t>(layout.width));
+    put32(info + 8, static_cast<std::uint32_t>(layout.height));  // positive: bottom row first
+    put16(info + 12, 1);                                          // planes
+    put16(info + 14, static_cast<std::uint16_t>(layout.bitsPerPixel));
     put32(info + 16, 0);  // uncompressed
-    put32(info + 20, static_cast<std::uint32_t>(imageBytes));
+    put32(info + 20, static_cast<std::uint32_t>(layout.imageBytes()));
     put32(info + 24, 0);  // resolutions
     put32(info + 28, 0);
     put32(info + 32, 0);  // colours used, colours important
     put32(info + 36, 0);
+}
 
-    const auto stride = static_cast<std::size_t>(rowBytes);
-    for (int y = 0; y < height; ++y) {
-        std::uint8_t* to = file + kPixelOffset + stride * static_cast<std::size_t>(height - 1 - y);
+void writeBmpFile(BitmapView pixels, int bitsPerPixel, std::vector<std::uint8_t>& out) {
+    if (bitsPerPixel != 32 && bitsPerPixel != 24) {
+        throw Failure("Cannot write a bitmap file at " + std::to_string(bitsPerPixel) +
+                      " bits per pixel");
+    }
+    const BitmapFileLayout layout{pixels.empty() ? 0 : pixels.width, pixels.empty() ? 0 : pixels.height,
+                                  bitsPerPixel};
+    if (layout.fileBytes() > std::numeric_limits<std::uint32_t>::max()) {
+        throw Failure("Picture too large for a bitmap file");
+    }
+    out.resize(static_cast<std::size_t>(layout.fileBytes()));
+    writeBmpHeaders(out, layout);
+
+    const auto stride = static_cast<std::size_t>(layout.rowBytes());
+    for (int y = 0; y < layout.height; ++y) {
+        std::uint8_t* to =
+            out.data() + layout.pixelOffset() + stride * static_cast<std::size_t>(layout.height - 1 - y);
         const Pixel* from = pixels.row(y);
         if (bitsPerPixel == 32) {
             std::memcpy(to, from, stride);
             continue;
         }
-        for (int x = 0; x < width; ++x) {
+        for (int x = 0; x < layout.width; ++x) {
             to[0] = from[x].blue;
             to[1] = from[x].green;
             to[2] = from[x].red;
             to += 3;
         }
-        for (std::size_t pad = static_cast<std::size_t>(width) * 3; pad < stride; ++pad) {
+        for (std::size_t pad = static_cast<std::size_t>(layout.width) * 3; pad < stride; ++pad) {
             *to++ = 0;
         }
     }
@@ -109,6 +114,8 @@ struct BmpLayout {
     unsigned bitsPerPixel = 0;
     std::size_t pixelOffset = 0;
     std::size_t stride = 0;  // bytes per stored row
+    std::size_t tableOffset = 0;
+    std::size_t tableEntries = 0;  // at 8 bits a pixel or fewer
 };
 
 BmpLayout parseBmp(std::span<const std::uint8_t> file) {
@@ -150,15 +157,16 @@ BmpLayout parseBmp(std::span<const std::uint8_t> file) {
     if (planes != 1) {
         refuse(std::to_string(planes) + " planes");
     }
-    if (bitsPerPixel != 24 && bitsPerPixel != 32) {
+    if (!isBitmapFileDepth(bitsPerPixel)) {
         refuse("unsupported depth of " + std::to_string(bitsPerPixel) + " bits per pixel");
     }
     if (compression != 0) {
         refuse("unsupported compression " + std::to_string(compression));
     }
 
-    const std::uint64_t rowBytes = fileRowBytes(static_cast<std::uint64_t>(width), bitsPerPixel);
-    const std::uint64_t imageBytes = rowBytes * static_cast<std::uint64_t>(rows);
+    const BitmapFileLayout sizes{width, static_cast<int>(rows), bitsPerPixel};
+    const std::uint64_t rowBytes = sizes.rowBytes();
+    const std::uint64_t imageBytes = sizes.imageBytes();
     if (pixelOffset < kFileHeaderSize + infoSize) {
         refuse("pixel offset " + std::to_string(pixelOffset) + " lies inside the headers");
     }
@@ -167,30 +175,81 @@ BmpLayout parseBmp(std::span<const std::uint8_t> file) {
                std::to_string(pixelOffset) + " in a file of " + std::to_string(file.size()) +
                " bytes)");
     }
-    return BmpLayout{width,        static_cast<int>(rows), topDown, bitsPerPixel, pixelOffset,
-                     static_cast<std::size_t>(rowBytes)};
+    // The colour table follows the information header; a count of 0 means
+    // every colour the depth can name.
+    const std::size_t tableOffset = kFileHeaderSize + infoSize;
+    std::size_t tableEntries = 0;
+    if (bitsPerPixel <= 8) {
+        const std::uint32_t used = get32(info + 32);
+        if (used > sizes.colours()) {
+            refuse(std::to_string(used) + " colours at " + std::to_string(bitsPerPixel) + " bits per pixel");
+        }
+        tableEntries = used == 0 ? sizes.colours() : used;
+        if (tableEntries * 4 > pixelOffset - tableOffset) {
+            refuse("the colour table of " + std::to_string(tableEntries) + " entries overlaps the pixels");
+        }
+    }
+    return BmpLayout{width,        static_cast<int>(rows),
+                     topDown,      bitsPerPixel,
+                     pixelOffset,  static_cast<std::size_t>(rowBytes),
+                     tableOffset,  tableEntries};
+}
+
+// Five bits widened to eight, the top bits repeated below them.
+std::uint8_t widen5(unsigned value) {
+    return static_cast<std::uint8_t>((value << 3) | (value >> 2));
+}
+
+// One stored row into 32-bit pixels.
+void unpackRow(const BmpLayout& layout, const std::uint8_t* from, const Pixel* colours, Pixel* row) {
+    const int width = layout.width;
+    switch (layout.bitsPerPixel) {
+        case 32:
+            std::memcpy(row, from, static_cast<std::size_t>(width) * 4);
+            return;
+        case 24:
+            for (int x = 0; x < width; ++x, from += 3) {
+                row[x] = Pixel{from[0], from[1], from[2], 0};
+            }
+            return;
+        case 16:
+            for (int x = 0; x < width; ++x, from += 2) {
+                const unsigned value = static_cast<unsigned>(from[0] | (from[1] << 8));
+                row[x] = Pixel{widen5(value & 31), widen5((value >> 5) & 31), widen5((value >> 10) & 31), 0};
+            }
+            return;
+        default: {
+            // Indices packed from the top bit of each byte down.
+            const unsigned depth = layout.bitsPerPixel;
+            const unsigned perByte = 8 / depth;
+            const unsigned mask = (1u << depth) - 1;
+            for (int x = 0; x < width; ++x) {
+                const auto at = static_cast<unsigned>(x);
+                const unsigned shift = 8 - depth * (at % perByte + 1);
+                row[x] = colours[(from[at / perByte] >> shift) & mask];
+            }
+            return;
+        }
+    }
 }
 
 }  // namespace
 
 void readBmpFile(std::span<const std::uint8_t> file, Bitmap& into) {
     const BmpLayout layout = parseBmp(file);
+    // Every index names an entry: those beyond the table read as black.
+    Pixel colours[256] = {};
+    for (std::size_t i = 0; i < layout.tableEntries; ++i) {
+        const std::uint8_t* entry = file.data() + layout.tableOffset + 4 * i;
+        colours[i] = Pixel{entry[0], entry[1], entry[2], 0};
+    }
     // Every size is now known to lie within the file.
     into.resizeUninitialised(layout.width, layout.rows);
     const BitmapView to = into.view();
     const std::uint8_t* pixelData = file.data() + layout.pixelOffset;
     for (int y = 0; y < to.height; ++y) {
         const int fileRow = layout.topDown ? y : to.height - 1 - y;
-        const std::uint8_t* from = pixelData + layout.stride * static_cast<std::size_t>(fileRow);
-        Pixel* row = to.row(y);
-        if (layout.bitsPerPixel == 32) {
-            std::memcpy(row, from, static_cast<std::size_t>(layout.width) * 4);
-            continue;
-        }
-        for (int x = 0; x < layout.width; ++x) {
-            row[x] = Pixel{from[0], from[1], from[2], 0};
-            from += 3;
-        }
+        unpackRow(layout, pixelData + layout.stride * static_cast<std::size_t>(fileRow), colours, to.row(y));
     }
 }
 

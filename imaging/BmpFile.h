@@ -7,24 +7,37 @@
 #include <vector>
 
 #include "base/Bitmap.h"
+#include "base/BitmapFileLayout.h"
 
 namespace kv528 {
 
 inline constexpr int kMaxBmpSide = 65535;
 
-// Writes `pixels` as an uncompressed bitmap file at 32 or 24 bits per pixel:
-// 14-byte file header, 40-byte information header, no colour table, rows
-// from the bottom up, each padded to 4 bytes. At 32 bits the fourth byte of
-// each pixel is written as it is. `out` is resized to the file and keeps its
-// storage, so writing a same-sized file again allocates nothing.
-// Throws Failure for another depth or a file too large for the format.
+// Fills in the file header and the 40-byte information header at the start
+// of `file`, which holds a whole bitmap file of `layout` (its colour table
+// and pixels already in place): "BM", the file size, pixels at the layout's
+// offset, the height positive (bottom row first), one plane, no compression,
+// the image size, no resolutions, no count of colours. Throws Failure for a
+// depth the format cannot hold, a file too large for it or a `file` of
+// another size than the layout's.
+void writeBmpHeaders(std::span<std::uint8_t> file, const BitmapFileLayout& layout);
+
+// Writes `pixels` as a bitmap file at 32 or 24 bits per pixel (headers as
+// above, no colour table). At 32 bits the fourth byte of each pixel is
+// written as it is. `out` is resized to the file and keeps its storage, so
+// writing a same-sized file again allocates nothing. Throws Failure for
+// another depth or a file too large for the format.
 void writeBmpFile(BitmapView pixels, int bitsPerPixel, std::vector<std::uint8_t>& out);
 
-// Reads an uncompressed 24- or 32-bit bitmap file, stored bottom-up or
-// top-down, with a 40-, 108- or 124-byte information header, into `into`
-// (whose storage is reused). 24-bit pixels get a fourth byte of 0. Throws
-// Failure naming the cause for anything else, or for sizes the file does not
-// hold; nothing is allocated before the pixel data is known to be present.
+// Reads an uncompressed bitmap file of 1, 4, 8 (through its colour table),
+// 16 (five bits each of red, green and blue), 24 or 32 bits per pixel,
+// stored bottom-up or top-down, with a 40-, 108- or 124-byte information
+// header, into `into` (whose storage is reused). Pixels below 32 bits get a
+// fourth byte of 0; five-bit values are widened by repeating their top bits,
+// so that white stays white; a colour index beyond the table reads as black.
+// Throws Failure naming the cause for anything else, or for sizes the file
+// does not hold; nothing is allocated before the pixel data is known to be
+// present.
 void readBmpFile(std::span<const std::uint8_t> file, Bitmap& into);
 
 // The pixels of a 32-bit file as they lie in `file`, without a copy: rows

@@ -2,22 +2,29 @@
 // The primary screen: its size, its density, and one capture of it into a
 // bitmap.
 
+#include <cstdint>
 #include <memory>
+#include <span>
 
-#include "base/Bitmap.h"
+#include "base/BitmapFileLayout.h"
 #include "base/Geometry.h"
 
 namespace kv528 {
 
-// A capture of the screen: a bitmap of the requested size holding a plain
-// copy of the screen from (0, 0), white where the screen gave nothing. The
-// screen's device context and the bitmap are held until it is released.
+// A capture of the screen at the screen's own colour depth, held in memory
+// laid out as the intermediate bitmap file (base/BitmapFileLayout.h), so
+// that writing the file is one write of memory that already holds it: the
+// first kBitmapHeadersSize bytes are left for the caller's headers, then
+// come the colour table (at 8 bits a pixel or fewer) and the rows from the
+// bottom of the screen up. The pixels are a plain copy of the screen from
+// (0, 0); where the copy could not reach they are white. The screen's
+// device context and the bitmap are held until the capture is released.
 class ScreenImage {
 public:
     virtual ~ScreenImage() = default;
-    virtual BitmapView pixels() = 0;
-    // The screen's colour depth, as written into the bitmap file.
-    virtual int bitsPerPixel() const = 0;
+    virtual BitmapFileLayout layout() const = 0;
+    // layout().fileBytes() bytes.
+    virtual std::span<std::uint8_t> fileImage() = 0;
 };
 
 class Screen {

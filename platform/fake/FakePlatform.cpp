@@ -5,48 +5,9 @@
 
 #include "base/AnsiPath.h"
 #include "base/Failure.h"
+#include "platform/fake/FakeScreenImage.h"
 
 namespace kv528 {
-
-namespace {
-
-// One capture: the screen's device context and a white bitmap, the
-// screen copied in; both released in the program's order, bitmap first.
-class FakeScreenImage final : public ScreenImage {
-public:
-    FakeScreenImage(FakePlatform& platform, ScreenSize size)
-        : platform_(platform), pixels_(size.width, size.height, kWhite) {
-        ++platform_.liveScreenDCs;
-        platform_.log.push_back("GetDC");
-        ++platform_.liveScreenBitmaps;
-        platform_.log.push_back("CreateBitmap");
-        platform_.log.push_back("BitBlt");
-        const int w = std::min(pixels_.width(), platform_.screen.width());
-        const int h = std::min(pixels_.height(), platform_.screen.height());
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                pixels_.at(x, y) = platform_.screen.at(x, y);
-            }
-        }
-    }
-    ~FakeScreenImage() override {
-        --platform_.liveScreenBitmaps;
-        platform_.log.push_back("DeleteBitmap");
-        --platform_.liveScreenDCs;
-        platform_.log.push_back("ReleaseDC");
-    }
-    FakeScreenImage(const FakeScreenImage&) = delete;
-    FakeScreenImage& operator=(const FakeScreenImage&) = delete;
-
-    BitmapView pixels() override { return pixels_.view(); }
-    int bitsPerPixel() const override { return platform_.screenBitsPerPixel; }
-
-private:
-    FakePlatform& platform_;
-    Bitmap pixels_;
-};
-
-}  // namespace
 
 class FakeOutputFile final : public OutputFile {
 public:
@@ -308,7 +269,7 @@ void FakePlatform::changeDensity(int newDpi) {
 }
 
 std::unique_ptr<ScreenImage> FakePlatform::captureScreen(ScreenSize size) {
-    return std::make_unique<FakeScreenImage>(*this, size);
+    return makeFakeScreenImage(*this, size);
 }
 
 // --- folders and files ---

@@ -84,7 +84,10 @@ public:
     int dpi = 96;
     // Sets the density and tells the window, as the system does.
     void changeDensity(int newDpi);
-    int screenBitsPerPixel = 32;
+    int screenBitsPerPixel = 32;  // 1, 4, 8, 16, 24 or 32 (fakeScreenColours at 8 or fewer)
+    // The last capture's bitmap memory, taken by the next capture as the
+    // Windows platform takes its kept DIB section.
+    std::vector<std::uint8_t> spareScreenMemory;
     int liveScreenDCs = 0;
     int liveScreenBitmaps = 0;
 

@@ -40,7 +40,7 @@ LONG_RUN = os.environ.get("KV528_LONG") == "1"
 
 
 def pytest_configure(config):
-    config.addinivalue_line("markers", "screen(width, height): size of the test's X screen (default 1024x768)")
+    config.addinivalue_line("markers", "screen(width, height, depth=24): size and colour depth of the test's X screen (default 1024x768x24)")
     config.addinivalue_line("markers", "long: ten minutes and more, run only with KV528_LONG=1")
 
 
@@ -137,7 +137,8 @@ def display(request, test_dir):
     """An Xvfb screen of the size given by the `screen` marker, showing the known picture."""
     marker = request.node.get_closest_marker("screen")
     width, height = marker.args if marker else DEFAULT_SCREEN
-    screen = Display(test_dir, width, height).start()
+    depth = marker.kwargs.get("depth", 24) if marker else 24
+    screen = Display(test_dir, width, height, depth).start()
     try:
         screen.show_known_picture()
         yield screen

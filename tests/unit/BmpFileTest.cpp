@@ -275,8 +275,14 @@ TEST(BmpFileTest, BrokenFilesAreRefusedWithTheirCause) {
         {"height too large", [](Bytes& f) { write32(f, 22, 70000); }, "exceed 65535"},
         {"most negative height", [](Bytes& f) { write32(f, 22, 0x80000000u); }, "exceed 65535"},
         {"two planes", [](Bytes& f) { write16(f, 26, 2); }, "2 planes"},
-        {"8 bits", [](Bytes& f) { write16(f, 28, 8); }, "depth of 8"},
-        {"16 bits", [](Bytes& f) { write16(f, 28, 16); }, "depth of 16"},
+        {"8 bits with no room for the colour table", [](Bytes& f) { write16(f, 28, 8); }, "colour table"},
+        {"more colours than 8 bits name",
+         [](Bytes& f) {
+             write16(f, 28, 8);
+             write32(f, 46, 257);
+         },
+         "257 colours"},
+        {"2 bits", [](Bytes& f) { write16(f, 28, 2); }, "depth of 2"},
         {"0 bits", [](Bytes& f) { write16(f, 28, 0); }, "depth of 0"},
         {"run-length", [](Bytes& f) { write32(f, 30, 1); }, "compression 1"},
         {"bit fields", [](Bytes& f) { write32(f, 30, 3); }, "compression 3"},
@@ -312,6 +318,121 @@ TEST(BmpFileTest, BrokenFilesAreRefusedWithTheirCause) {
                 << c.name << " in place: " << failure.what();
         }
     }
+}
+
+// A file made byte by byte: headers of 40 bytes, `table` right after them,
+// `rows` (stored order, padding included) right after that.
+Bytes handMadeFile(int width, int height, int bits, std::uint32_t coloursUsed, const Bytes& table,
+                   const Bytes& rows) {
+    Bytes file(54, 0);
+    file[0] = 'B';
+    file[1] = 'M';
+    write32(file, 10, static_cast<std::uint32_t>(54 + table.size()));
+    write32(file, 14, 40);
+    write32(file, 18, static_cast<std::uint32_t>(width));
+    write32(file, 22, static_cast<std::uint32_t>(height));
+    write16(file, 26, 1);
+    write16(file, 28, static_cast<std::uint16_t>(bits));
+    write32(file, 46, coloursUsed);
+    file.insert(file.end(), table.begin(), table.end());
+    file.insert(file.end(), rows.begin(), rows.end());
+    write32(file, 2, static_cast<std::uint32_t>(file.size()));
+    return file;
+}
+
+// Colour table entries: blue, green, red, 0.
+Bytes tableOf(std::size_t entries, std::initializer_list<std::pair<std::size_t, Pixel>> set) {
+    Bytes table(entries * 4, 0x55);  // unnamed entries in a grey that no case expects
+    for (const auto& [index, colour] : set) {
+        table[index * 4] = colour.blue;
+        table[index * 4 + 1] = colour.green;
+        table[index * 4 + 2] = colour.red;
+        table[index * 4 + 3] = 0;
+    }
+    return table;
+}
+
+TEST(BmpFileTest, ReadsScreenDepthsBelowTwentyFourBits) {
+    const Pixel white{255, 255, 255, 0};
+    const Pixel black{0, 0, 0, 0};
+    const Pixel red{0, 0, 255, 0};
+    const Pixel green{0, 255, 0, 0};
+    const Pixel blue{255, 0, 0, 0};
+    const Pixel mid{132, 132, 132, 0};  // five bits 10000 widened: 10000100
+    const Pixel grey{0x55, 0x55, 0x55, 0};
+    struct Case {
+        const char* name;
+        Bytes file;
+        Bitmap expected;
+    };
+    const auto picture = [](int width, std::vector<Pixel> topDown) {
+        const int height = static_cast<int>(topDown.size()) / width;
+        Bitmap pixels(width, height);
+        for (int i = 0; i < static_cast<int>(topDown.size()); ++i) {
+            pixels.at(i % width, i / width) = topDown[static_cast<std::size_t>(i)];
+        }
+        return pixels;
+    };
+    const Case cases[] = {
+        // Five bits each, red highest, the top bit unused; 3 pixels of 2
+        // bytes padded to 8.
+        {"16 bits",
+         handMadeFile(3, 2, 16, 0, {},
+                      {0x00, 0x7C, 0xE0, 0x03, 0x1F, 0x00, 0, 0,     // bottom: red, green, blue
+                       0xFF, 0xFF, 0x10, 0x42, 0x00, 0x00, 0, 0}),  // top: white (top bit set), mid, black
+         picture(3, {white, mid, black, red, green, blue})},
+        {"8 bits, the whole table",
+         handMadeFile(3, 2, 8, 0, tableOf(256, {{0, black}, {7, red}, {200, green}, {255, white}}),
+                      {7, 200, 1, 0,       // bottom
+                       255, 0, 7, 0}),     // top
+         picture(3, {white, black, red, red, green, grey})},
+        {"8 bits, two colours used: other indices read as black",
+         handMadeFile(2, 1, 8, 2, tableOf(2, {{0, blue}, {1, white}}), {1, 0, 5, 0}),
+         picture(2, {white, blue})},
+        // Two pixels a byte, the first in the high half; 3 pixels padded to 4 bytes.
+        {"4 bits",
+         handMadeFile(3, 2, 4, 0, tableOf(16, {{0, black}, {9, red}, {15, white}}),
+                      {0x9F, 0x00, 0, 0,    // bottom: red, white, black
+                       0x0F, 0x90, 0, 0}),  // top: black, white, red
+         picture(3, {black, white, red, red, white, black})},
+        // Eight pixels a byte from the top bit; 10 pixels in 2 bytes padded to 4.
+        {"1 bit",
+         handMadeFile(10, 1, 1, 0, tableOf(2, {{0, black}, {1, white}}), {0xA0, 0x40, 0, 0}),
+         picture(10, {white, black, white, black, black, black, black, black, black, white})},
+    };
+    for (const Case& c : cases) {
+        Bitmap back;
+        readBmpFile(c.file, back);
+        EXPECT_EQ(back, c.expected) << c.name;
+        Bytes file = c.file;
+        EXPECT_TRUE(bmpPixelsInPlace(file).empty()) << c.name << ": only 32-bit files are used in place";
+    }
+}
+
+TEST(BmpFileTest, HeadersForAScreenBitmapNameItsDepthAndColourTable) {
+    struct Case {
+        int bits;
+        std::uint32_t pixelOffset;
+        std::uint32_t imageBytes;  // rows of 1023 pixels, padded to 4 bytes, 3 of them
+    };
+    for (const Case c : {Case{32, 54, 4092 * 3}, Case{24, 54, 3072 * 3}, Case{16, 54, 2048 * 3},
+                         Case{8, 54 + 1024, 1024 * 3}, Case{4, 54 + 64, 512 * 3}, Case{1, 54 + 8, 128 * 3}}) {
+        const BitmapFileLayout layout{1023, 3, c.bits};
+        Bytes file(layout.fileBytes(), 0xAB);
+        writeBmpHeaders(file, layout);
+        EXPECT_EQ(file.size(), c.pixelOffset + c.imageBytes) << c.bits;
+        EXPECT_EQ(read32(file, 2), file.size()) << c.bits;
+        EXPECT_EQ(read32(file, 10), c.pixelOffset) << c.bits;
+        EXPECT_EQ(read16(file, 28), c.bits);
+        EXPECT_EQ(read32(file, 34), c.imageBytes) << c.bits;
+        EXPECT_EQ(read32(file, 46), 0u) << c.bits << ": the table holds every colour";
+        EXPECT_EQ(file[54], 0xAB) << c.bits << ": what follows the headers is left alone";
+    }
+    const BitmapFileLayout layout{4, 4, 16};
+    Bytes tooShort(layout.fileBytes() - 1);
+    EXPECT_THROW(writeBmpHeaders(tooShort, layout), Failure);
+    Bytes file(BitmapFileLayout{4, 4, 2}.fileBytes());
+    EXPECT_THROW(writeBmpHeaders(file, BitmapFileLayout{4, 4, 2}), Failure);
 }
 
 TEST(BmpFileTest, WritingAnotherDepthIsRefused) {

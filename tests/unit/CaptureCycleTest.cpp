@@ -10,6 +10,7 @@
 #include "imaging/PngPicture.h"
 #include "imaging/PngReader.h"
 #include "base/Failure.h"
+#include "platform/fake/FakeScreenImage.h"
 #include "tests/reference/BareJpeg.h"
 #include "tests/unit/MainWindowFixture.h"
 
@@ -173,6 +174,25 @@ Bitmap expectedFrame(const Bitmap& screen, const PngImage* watermark, const Bitm
     return frame;
 }
 
+// The test pattern in colours a screen of the depth shows as they are: at
+// 16 bits five bits a channel (widened by repeating the top bits), at 8
+// bits or fewer the entries of the fake screen's colour table.
+void paintAtDepth(Bitmap& screen, int depth) {
+    paintTestPattern(screen);
+    const std::vector<Pixel> colours = fakeScreenColours(depth);
+    const auto five = [](std::uint8_t value) { return static_cast<std::uint8_t>((value & 0xF8) | value >> 5); };
+    for (int y = 0; y < screen.height(); ++y) {
+        for (int x = 0; x < screen.width(); ++x) {
+            Pixel& p = screen.at(x, y);
+            if (depth == 16) {
+                p = Pixel{five(p.blue), five(p.green), five(p.red), 0};
+            } else if (depth <= 8) {
+                p = colours[static_cast<std::size_t>(x / 3 + y * 7) % colours.size()];
+            }
+        }
+    }
+}
+
 // However the cycle gets from the screen to the JPEG, its bytes must be those
 // of a bare libjpeg encode (RGB rows, the capture's settings) of the screen
 // with the watermark at the centre.
@@ -190,11 +210,14 @@ TEST(CaptureCycleBytes, CaptureIsTheBareLibjpegEncodingOfScreenAndWatermark) {
         {"opaque picture", std::make_shared<OpaquePicture>(flat), nullptr, &flat},
         {"none", nullptr, nullptr, nullptr},
     };
-    for (const int depth : {32, 24}) {
+    for (const int depth : {32, 24, 16, 8, 4, 1}) {
         for (const auto& watermark : watermarks) {
+            if (depth < 24 && watermark.png == nullptr) {
+                continue;  // below 24 bits the file's depth is what is new: one watermark will do
+            }
             FakePlatform platform;
             platform.screen.reset(1023, 767);  // odd sizes: partial blocks and rows
-            paintTestPattern(platform.screen);
+            paintAtDepth(platform.screen, depth);
             platform.screen.at(5, 5).extra = 0x77;  // the fourth byte never reaches the file
             platform.screenBitsPerPixel = depth;
             ProgramState state(platform);
@@ -240,6 +263,52 @@ TEST_F(CaptureCycle, TwoCapturesInOneSecondShareTheNameAndBothCount) {
     EXPECT_EQ(state.CaptureCount, 2);
     const Bitmap capture = decodeJpeg(platform.files.at(capturePath("20240131235958")));
     EXPECT_TRUE(near(capture.at(5, 5), Pixel{0, 0, 0, 0}, 8));  // the later one replaced it
+}
+
+// A failure after the bitmap step leaves the bitmap file at the capture
+// path: at the screen's depth, with the colour table at 8 bits or fewer,
+// holding the screen.
+TEST(CaptureCycleBytes, TheBitmapFileLeftByAFailureIsAtTheScreensDepth) {
+    struct Case {
+        int depth;
+        std::uint32_t pixelOffset;
+        std::size_t fileBytes;
+    };
+    for (const Case c : {Case{32, 54, 54 + 1024u * 768 * 4}, Case{16, 54, 54 + 1024u * 768 * 2},
+                         Case{8, 54 + 1024, 54 + 1024 + 1024u * 768}, Case{1, 54 + 8, 54 + 8 + 128u * 768}}) {
+        FakePlatform platform;
+        paintAtDepth(platform.screen, c.depth);
+        platform.screenBitsPerPixel = c.depth;
+        ProgramState state(platform);
+        const auto window = kv528::startProgram(platform, state);
+        window->ImgPngOne.picture = std::make_shared<ThrowingPicture>();
+        platform.answerBox = [](const BoxCall&) { return BoxResult::Ok; };
+        window->timerScreenTimer();
+        ASSERT_TRUE(window->terminated()) << c.depth;
+
+        const auto& file = platform.files.at(state.SaveDir.ansi() + "\\kv528_20240131120000.jpg");
+        ASSERT_EQ(file.size(), c.fileBytes) << c.depth;
+        const auto field = [&](std::size_t at, int bytes) {
+            std::uint32_t value = 0;
+            for (int i = bytes - 1; i >= 0; --i) value = value << 8 | file[at + static_cast<std::size_t>(i)];
+            return value;
+        };
+        EXPECT_EQ(field(2, 4), c.fileBytes) << c.depth;
+        EXPECT_EQ(field(10, 4), c.pixelOffset) << c.depth;
+        EXPECT_EQ(field(28, 2), static_cast<std::uint32_t>(c.depth));
+        const std::vector<Pixel> colours = fakeScreenColours(c.depth);
+        for (std::size_t i = 0; i < colours.size(); ++i) {
+            const Pixel entry{file[54 + 4 * i], file[55 + 4 * i], file[56 + 4 * i], file[57 + 4 * i]};
+            ASSERT_EQ(entry, colours[i]) << c.depth << " bits, colour " << i;
+        }
+        Bitmap back;
+        readBmpFile(file, back);
+        Bitmap expected = platform.screen;
+        for (int y = 0; y < expected.height(); ++y) {
+            for (int x = 0; x < expected.width(); ++x) expected.at(x, y).extra = back.at(x, y).extra;
+        }
+        EXPECT_TRUE(back == expected) << c.depth << " bits: the file holds the screen";
+    }
 }
 
 struct FailureCase {

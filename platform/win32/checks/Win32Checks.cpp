@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "base/Failure.h"
+#include "platform/win32/Handles.h"
 #include "platform/win32/MakePlatform.h"
+#include "platform/win32/ScreenCapture.h"
 
 using namespace kv528;
 
@@ -192,17 +194,50 @@ public:
     static constexpr int kTimerId = 5;
 };
 
+int screenDepth() {
+    const win32::WindowDC screen(nullptr);
+    return ::GetDeviceCaps(screen.get(), BITSPIXEL) * ::GetDeviceCaps(screen.get(), PLANES);
+}
+
+// A pixel of a capture at 24 or 32 bits, its rows stored bottom-up.
+Pixel capturedPixel(ScreenImage& image, int x, int y) {
+    const BitmapFileLayout layout = image.layout();
+    const std::uint8_t* at = image.fileImage().data() + layout.pixelOffset() +
+                             layout.rowBytes() * static_cast<std::uint64_t>(layout.height - 1 - y) +
+                             static_cast<std::uint64_t>(x) * static_cast<std::uint64_t>(layout.bitsPerPixel / 8);
+    return layout.bitsPerPixel >= 24 ? Pixel{at[0], at[1], at[2], 0} : Pixel{};
+}
+
 void checkScreenCapture(Platform& platform) {
     const ScreenSize screen = platform.screenSize();
     {
         auto image = platform.captureScreen(screen);
-        const BitmapView pixels = image->pixels();
-        check(pixels.width == screen.width && pixels.height == screen.height &&
-                  pixels.stride == static_cast<std::ptrdiff_t>(screen.width) * 4,
-              "the screen bitmap has the screen's size, 4 bytes a pixel");
-        check(image->bitsPerPixel() == 32 || image->bitsPerPixel() == 24,
-              "the screen bitmap reports a depth the bitmap file can hold");
-        std::memset(pixels.data, 0, static_cast<std::size_t>(pixels.stride) * 2);
+        const BitmapFileLayout layout = image->layout();
+        check(layout.width == screen.width && layout.height == screen.height &&
+                  image->fileImage().size() == layout.fileBytes(),
+              "the screen bitmap has the screen's size, laid out as its bitmap file");
+        check(layout.bitsPerPixel == win32::bitmapDepthFor(screenDepth()),
+              "the screen bitmap has the screen's depth (" + std::to_string(layout.bitsPerPixel) + ")");
+        // The memory is the program's to write: the headers go in front.
+        std::memset(image->fileImage().data(), 0, static_cast<std::size_t>(layout.pixelOffset()));
+    }
+    {
+        // A bitmap larger than the screen: white beyond the screen, also when
+        // the kept bitmap held something else there before.
+        const ScreenSize larger{screen.width + 16, screen.height + 8};
+        for (int round = 0; round < 2; ++round) {
+            auto image = platform.captureScreen(larger);
+            const BitmapFileLayout layout = image->layout();
+            if (layout.bitsPerPixel < 24) {
+                break;  // the pixel reads below are for 24 and 32 bits
+            }
+            const Pixel right = capturedPixel(*image, screen.width + 4, 2);
+            const Pixel below = capturedPixel(*image, 2, screen.height + 4);
+            check(right == Pixel{255, 255, 255, 0} && below == Pixel{255, 255, 255, 0},
+                  "a capture larger than the screen is white beyond it (round " + std::to_string(round) + ")");
+            const std::span<std::uint8_t> file = image->fileImage();
+            std::memset(file.data() + layout.pixelOffset(), 0x11, file.size() - layout.pixelOffset());
+        }
     }
     const int before = countGdiObjects();
     for (int cycle = 0; cycle < 20; ++cycle) {
@@ -251,7 +286,7 @@ void checkWindowAndCapture(Platform& platform) {
     // What was painted is what a screen capture sees, under the path box's
     // few pixels.
     auto image = platform.captureScreen(screen);
-    const Pixel seen = image->pixels().at(left + 20, top + 20);
+    const Pixel seen = capturedPixel(*image, left + 20, top + 20);
     check(seen.blue == 30 && seen.green == 160 && seen.red == 90,
           "the capture shows the painted window at its place");
 

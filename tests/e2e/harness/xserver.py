@@ -6,15 +6,16 @@ import time
 
 from PIL import Image
 
-from . import pattern
+from . import pattern, pictures
 from .waiting import poll
 
 
 class Display:
-    def __init__(self, workdir, width, height):
+    def __init__(self, workdir, width, height, depth=24):
         self.workdir = workdir
         self.width = width
         self.height = height
+        self.depth = depth
         self.number = None
         self._server = None
         self.picture = None
@@ -33,7 +34,7 @@ class Display:
         # -displayfd lets the server pick a free display number itself, so
         # tests that run at the same time cannot collide.
         self._server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{self.width}x{self.height}x24",
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{self.width}x{self.height}x{self.depth}",
              "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
@@ -64,8 +65,18 @@ class Display:
         self.picture.save(path)
         # display exits with 1 even when the background was set: the screen check below decides.
         self.run("display", "-window", "root", path, check=False)
-        poll(lambda: self.matches_known_picture(), 10, 0.2, "known picture on the screen")
+        if self.depth >= 24:
+            poll(lambda: self.matches_known_picture(), 10, 0.2, "known picture on the screen")
+            return self.picture
+        # A shallower screen shows the picture in the colours it has: from
+        # then on the known picture is what the screen shows.
+        drawn = pattern.make(self.width, self.height)
+        self.picture = poll(lambda: self._close_to(drawn), 10, 0.2, f"known picture on the {self.depth}-bit screen")
         return self.picture
+
+    def _close_to(self, drawn):
+        shot = self.screenshot()
+        return shot if pictures.mean_abs_error(shot, drawn) < 12 else None
 
     def matches_known_picture(self):
         shot = self.screenshot()

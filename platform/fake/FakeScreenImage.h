@@ -1,0 +1,24 @@
+#pragma once
+// The fake's screen capture: the test's 32-bit screen picture stored at the
+// screen depth the test sets, laid out as the intermediate bitmap file, with
+// the calls of a capture logged and counted as the Windows platform makes
+// them.
+
+#include <memory>
+#include <vector>
+
+#include "base/Bitmap.h"
+#include "platform/Screen.h"
+
+namespace kv528 {
+
+class FakePlatform;
+
+// The colour table of the fake screen at 8 bits a pixel or fewer: black and
+// white at 1 bit, the sixteen colours of the VGA palette at 4, and at 8
+// three bits of red, three of green and two of blue (index rrrgggbb).
+std::vector<Pixel> fakeScreenColours(int bitsPerPixel);
+
+std::unique_ptr<ScreenImage> makeFakeScreenImage(FakePlatform& platform, ScreenSize size);
+
+}  // namespace kv528
