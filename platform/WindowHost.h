@@ -30,6 +30,9 @@ public:
     virtual void closeRequested() = 0;
     // Windows is ending (log-off or shut-down): the window agrees to end.
     virtual void sessionEnding() = 0;
+    // The system's colours changed (themes, high contrast): whatever is
+    // painted in them is painted again.
+    virtual void systemColoursChanged() = 0;
     // A failure escaped an event on its way in; reported like any other.
     virtual void unexpectedFailure(const std::string& message) = 0;
 };
@@ -57,6 +60,8 @@ public:
     virtual void setClientSize(int width, int height) = 0;
     virtual void invalidate(int left, int top, int width, int height, Repaint when) = 0;
     virtual void setMouseCapture(bool captured) = 0;
+    // The system's button-face colour as it is now.
+    virtual Pixel buttonFaceColour() = 0;
 
     // --- the read-only path box (a native edit control; ANSI text). It only
     // shows what the program sets; the program never reads it back. ---

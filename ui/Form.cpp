@@ -78,6 +78,11 @@ void Form::realign() {
     host_.invalidate(0, 0, clientWidth_, clientHeight_, Repaint::Later);
 }
 
+void Form::setBackground(Pixel background) {
+    background_ = background;
+    host_.invalidate(0, 0, clientWidth_, clientHeight_, Repaint::Later);
+}
+
 void Form::repaintNow(const Control& control) {
     host_.invalidate(control.left, control.top, control.width, control.height, Repaint::Now);
 }

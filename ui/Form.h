@@ -40,6 +40,9 @@ public:
     // Gives a control its alignment and lays the aligned controls out again.
     void setAlign(Control& control, Align align);
 
+    // What shows where no control covers the client area; repainted later.
+    void setBackground(Pixel background);
+
     // Repaints one control's area at once.
     void repaintNow(const Control& control);
 

@@ -15,8 +15,6 @@
 namespace kv528 {
 
 namespace {
-constexpr Pixel kButtonFace{240, 240, 240, 0};
-
 std::shared_ptr<OpaquePicture> builtinPicture(std::string_view fileName) {
     const assets::Bytes file = assets::picture(fileName);
     return fileName.ends_with(".bmp") ? bmpPicture(file) : jpegPicture(file);
@@ -27,7 +25,8 @@ TfrmMain::TfrmMain(Platform& platform, ProgramState& state)
     : timerScreen(platform, kScreenTimerId, 1000, [this] { form_.dispatch([this] { timerScreenTimer(); }); }),
       editSavePath(platform),
       TimerHide(platform, kHideTimerId, 300, [this] { form_.dispatch([this] { TimerHideTimer(); }); }),
-      platform_(platform), state_(state), form_(platform, layout::kPanelWidth, layout::kPanelHeight, kButtonFace),
+      platform_(platform), state_(state),
+      form_(platform, layout::kPanelWidth, layout::kPanelHeight, platform.buttonFaceColour()),
       questions_(platform, state, *this),
       capture_({platform, platform, platform, platform, platform}, state, ImgPngOne.picture, *this,
                questions_) {
@@ -135,6 +134,12 @@ void TfrmMain::sessionEnding() {
     timerScreen.setEnabled(false);
     TimerHide.setEnabled(false);
     terminate();
+}
+
+// The form's background is the system's button-face colour, seen in the
+// panel's bottom row below Image1.
+void TfrmMain::systemColoursChanged() {
+    form_.setBackground(platform_.buttonFaceColour());
 }
 
 void TfrmMain::showPauseButton(PauseButtonFace face) {

@@ -95,6 +95,7 @@ public:
     const Bitmap& paint() override { return form_.paint(); }
     void closeRequested() override;
     void sessionEnding() override;
+    void systemColoursChanged() override;
     void unexpectedFailure(const std::string& message) override { showFailure(message); }
 
 private:

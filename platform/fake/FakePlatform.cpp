@@ -230,6 +230,9 @@ void FakePlatform::setClientSize(int width, int height) {
 }
 
 void FakePlatform::invalidate(int, int, int, int, Repaint when) {
+    if (when == Repaint::Later) {
+        ++laterRepaints;
+    }
     if (when == Repaint::Now && events != nullptr) {
         ++immediateRepaints;
         lastFrame = events->paint();
@@ -238,6 +241,17 @@ void FakePlatform::invalidate(int, int, int, int, Repaint when) {
 
 void FakePlatform::setMouseCapture(bool captured) {
     mouseCaptured = captured;
+}
+
+Pixel FakePlatform::buttonFaceColour() {
+    return buttonFace;
+}
+
+void FakePlatform::changeSystemColours(Pixel newButtonFace) {
+    buttonFace = newButtonFace;
+    if (events != nullptr && !windowDestroyed) {
+        events->systemColoursChanged();
+    }
 }
 
 void FakePlatform::createPathBox(int, int, int, int) {

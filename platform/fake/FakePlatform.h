@@ -71,11 +71,15 @@ public:
     int clientHeight = 0;
     std::vector<std::pair<int, int>> moves;  // every moveWindow call
     int immediateRepaints = 0;
+    int laterRepaints = 0;
     Bitmap lastFrame;  // what the last immediate repaint showed
     std::string pathBox;
     bool pathBoxCreated = false;
     std::vector<std::string> openedUrls;
     std::function<void()> onMessageLoop;  // runs as the message loop
+    Pixel buttonFace{240, 240, 240, 0};
+    // A new button-face colour, announced to the window as the system does.
+    void changeSystemColours(Pixel newButtonFace);
 
     // --- screen ---
     Bitmap screen{1024, 768};
@@ -122,6 +126,7 @@ public:
     void setClientSize(int width, int height) override;
     void invalidate(int left, int top, int width, int height, Repaint when) override;
     void setMouseCapture(bool captured) override;
+    Pixel buttonFaceColour() override;
     void createPathBox(int left, int top, int width, int height) override;
     void setPathBoxText(const std::string& ansi) override;
     bool startTimer(int timerId, int interval_ms) override;

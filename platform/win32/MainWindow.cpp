@@ -228,6 +228,13 @@ LRESULT MainWindow::handleMessage(HWND window, UINT message, WPARAM wParam, LPAR
         // The logic decides; it ends the program by posting the quit message.
         events_.closeRequested();
         return 0;
+    case WM_SYSCOLORCHANGE:
+        // Handed on, as a top-level window does for its child controls.
+        if (pathBox_.handle() != nullptr) {
+            ::SendMessageW(pathBox_.handle(), WM_SYSCOLORCHANGE, wParam, lParam);
+        }
+        events_.systemColoursChanged();
+        return 0;
     case WM_QUERYENDSESSION:
         return TRUE;
     case WM_ENDSESSION:

@@ -117,6 +117,11 @@ void Win32Platform::setMouseCapture(bool captured) {
     }
 }
 
+Pixel Win32Platform::buttonFaceColour() {
+    const COLORREF colour = ::GetSysColor(COLOR_BTNFACE);
+    return Pixel{GetBValue(colour), GetGValue(colour), GetRValue(colour), 0};
+}
+
 // --- path box ---
 
 void Win32Platform::createPathBox(int left, int top, int width, int height) {

@@ -31,6 +31,7 @@ public:
     void setClientSize(int width, int height) override;
     void invalidate(int left, int top, int width, int height, Repaint when) override;
     void setMouseCapture(bool captured) override;
+    Pixel buttonFaceColour() override;
 
     void createPathBox(int left, int top, int width, int height) override;
     void setPathBoxText(const std::string& ansi) override;

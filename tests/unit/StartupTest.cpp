@@ -81,6 +81,30 @@ TEST_F(Startup, OnThePanelOnlyThePanelPicturesAreHitAndNoBarButton) {
     EXPECT_EQ(frame.height(), 141);
 }
 
+// Image1 is 140 rows tall in a 141-row panel: the last row is the form's own
+// background, the system's button-face colour.
+TEST_F(Startup, PanelBottomRowIsTheSystemButtonFaceAndFollowsItsChanges) {
+    const auto bottomRowIs = [](const Bitmap& frame, Pixel colour) {
+        for (int x = 0; x < frame.width(); ++x) {
+            if (!(frame.at(x, frame.height() - 1) == colour)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    const Pixel classic{200, 208, 212, 0};
+    const Pixel highContrast{0, 0, 0, 0};
+    platform.buttonFace = classic;
+    startProgram();
+    EXPECT_TRUE(bottomRowIs(window->paint(), classic));
+    EXPECT_FALSE(window->paint().at(200, 139) == classic);  // Image1 above it
+
+    const int repaintsBefore = platform.laterRepaints;
+    platform.changeSystemColours(highContrast);
+    EXPECT_GT(platform.laterRepaints, repaintsBefore);
+    EXPECT_TRUE(bottomRowIs(window->paint(), highContrast));
+}
+
 TEST_F(Startup, CloseFromOutsideEndsWithoutAQuestion) {
     startProgram();
     const std::size_t boxesBefore = platform.boxes.size();

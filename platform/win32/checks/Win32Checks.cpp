@@ -186,6 +186,7 @@ public:
         platform->quit();
     }
     void sessionEnding() override {}
+    void systemColoursChanged() override {}
     void unexpectedFailure(const std::string&) override {}
 
     static constexpr int kTimerId = 5;

@@ -7,6 +7,7 @@ SW_RESTORE, SW_MINIMIZE = 9, 6
 CSIDL_DESKTOPDIRECTORY = 0x10
 WS_CAPTION, WS_BORDER, WS_THICKFRAME, WS_POPUP, WS_SYSMENU = 0x00C00000, 0x00800000, 0x00040000, 0x80000000, 0x00080000
 ES_READONLY = 0x0800
+COLOR_BTNFACE = 15
 
 
 # Commands that only read: safe to run again.
@@ -61,6 +62,20 @@ class WinTool:
 
     def key(self, hwnd, virtual_key):
         return self._run("key", hwnd, virtual_key).returncode
+
+    def system_colour(self, index, rgb=None, pid=None):
+        """(r, g, b) of a system colour, after setting it to `rgb` when given (SetSysColors).
+
+        With `pid` the change is made inside that running process: under Wine a process
+        reads the system colours once, so only a change made in it reaches what it reads.
+        """
+        args = ["syscolor", index]
+        if rgb:
+            args.append(f"{rgb[0]:02x}{rgb[1]:02x}{rgb[2]:02x}")
+            if pid:
+                args.append(pid)
+        colour = self._lines(*args)[0]
+        return colour["red"], colour["green"], colour["blue"]
 
     def version(self, windows_path):
         return self._lines("version", windows_path)[0]

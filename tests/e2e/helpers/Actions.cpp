@@ -1,6 +1,9 @@
 #include "Actions.h"
 
 #include "Json.h"
+#include "RemoteProbe.h"
+
+#include <cwchar>
 
 namespace wintool {
 
@@ -39,6 +42,34 @@ int postKey(HWND window, int virtualKey) {
     const auto up = static_cast<LPARAM>(down | (1LL << 30) | (1LL << 31));
     PostMessageW(window, WM_KEYDOWN, key, down);
     PostMessageW(window, WM_KEYUP, key, up);
+    return 0;
+}
+
+int systemColour(int index, const wchar_t* rgbHex, DWORD processId) {
+    COLORREF now = GetSysColor(index);
+    if (rgbHex != nullptr) {
+        const auto rgb = static_cast<unsigned long>(std::wcstoul(rgbHex, nullptr, 16));
+        now = RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+        if (processId != 0) {
+            const RemoteProbe probe{processId};
+            const auto packed = (static_cast<ULONG_PTR>(index) << 32) | now;
+            const auto set = probe.loaded() ? probe.call("SetSystemColour", reinterpret_cast<void*>(packed))
+                                            : std::nullopt;
+            if (!set || *set != 1) {
+                return 5;
+            }
+        } else if (!SetSysColors(1, &index, &now)) {
+            return 4;
+        }
+        // Under Wine this process's own copy may differ when the change was
+        // made elsewhere: the colour reported is the one set.
+    }
+    emit(Json{}
+             .field("index", index)
+             .field("red", static_cast<int>(GetRValue(now)))
+             .field("green", static_cast<int>(GetGValue(now)))
+             .field("blue", static_cast<int>(GetBValue(now)))
+             .text());
     return 0;
 }
 

@@ -13,5 +13,9 @@ int postClose(HWND window);
 int showWindow(HWND window, int command);
 // `key HWND VK`: posts a key press and release to the window.
 int postKey(HWND window, int virtualKey);
+// `syscolor INDEX [RRGGBB [PID]]`: sets a system colour (hex, as in HTML) when
+// given, as the display settings do, from inside process PID when given (through
+// gdiprobe.dll), then prints the colour the system reports.
+int systemColour(int index, const wchar_t* rgbHex, DWORD processId);
 
 }  // namespace wintool
