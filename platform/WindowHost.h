@@ -3,6 +3,7 @@
 // title, the message loop, the window's place and size, its painting, the
 // pointer and the native path box. Events come back through WindowEvents.
 
+#include <functional>
 #include <string>
 
 #include "base/Bitmap.h"
@@ -28,8 +29,6 @@ public:
     virtual const Bitmap& paint() = 0;
     // A close request from outside (taskbar close, WM_CLOSE).
     virtual void closeRequested() = 0;
-    // Windows is ending (log-off or shut-down): the window agrees to end.
-    virtual void sessionEnding() = 0;
     // The system's colours changed (themes, high contrast): whatever is
     // painted in them is painted again.
     virtual void systemColoursChanged() = 0;
@@ -52,6 +51,12 @@ public:
     // Runs until quit() has been asked for and the quit message is taken.
     virtual void runMessageLoop() = 0;
     virtual void quit() = 0;
+    // Runs inside the system's notification that the session is really
+    // ending (log-off or shut-down): the window has agreed to end, and the
+    // process may be ended as soon as the notification returns. Empty: none.
+    virtual void setSessionEndHandler(std::function<void()> handler) = 0;
+    // Ends the process at once with this exit code; does not return.
+    virtual void exitProcess(int code) = 0;
     virtual void minimizeApplication() = 0;
 
     // --- main window ---

@@ -130,12 +130,6 @@ void TfrmMain::closeRequested() {
     terminate();
 }
 
-void TfrmMain::sessionEnding() {
-    timerScreen.setEnabled(false);
-    TimerHide.setEnabled(false);
-    terminate();
-}
-
 // The form's background is the system's button-face colour, seen in the
 // panel's bottom row below Image1.
 void TfrmMain::systemColoursChanged() {

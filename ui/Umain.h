@@ -94,7 +94,6 @@ public:
     void timerTick(int timerId) override;
     const Bitmap& paint() override { return form_.paint(); }
     void closeRequested() override;
-    void sessionEnding() override;
     void systemColoursChanged() override;
     void unexpectedFailure(const std::string& message) override { showFailure(message); }
 

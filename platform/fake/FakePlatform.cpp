@@ -213,6 +213,22 @@ void FakePlatform::quit() {
     log.push_back("PostQuitMessage");
 }
 
+void FakePlatform::setSessionEndHandler(std::function<void()> handler) {
+    sessionEndHandler = std::move(handler);
+}
+
+void FakePlatform::exitProcess(int code) {
+    log.push_back("ExitProcess " + std::to_string(code));
+    throw ProcessExit{code};
+}
+
+void FakePlatform::endSession(bool ending) {
+    log.push_back(ending ? "EndSession" : "EndSession cancelled");
+    if (ending && sessionEndHandler && !windowDestroyed) {
+        sessionEndHandler();
+    }
+}
+
 void FakePlatform::minimizeApplication() {
     log.push_back("Minimize");
     minimized = true;

@@ -77,6 +77,17 @@ public:
     bool pathBoxCreated = false;
     std::vector<std::string> openedUrls;
     std::function<void()> onMessageLoop;  // runs as the message loop
+
+    // --- end of the session and of the process ---
+    std::function<void()> sessionEndHandler;
+    // The window hears that the session ends (true) or that the log-off was
+    // cancelled (false).
+    void endSession(bool ending);
+    // Thrown by exitProcess(), so that nothing after it runs; deliberately
+    // not a std::exception, which handlers report.
+    struct ProcessExit {
+        int code;
+    };
     Pixel buttonFace{240, 240, 240, 0};
     // A new button-face colour, announced to the window as the system does.
     void changeSystemColours(Pixel newButtonFace);
@@ -121,6 +132,8 @@ public:
     void destroyMainWindow() override;
     void runMessageLoop() override;
     void quit() override;
+    void setSessionEndHandler(std::function<void()> handler) override;
+    [[noreturn]] void exitProcess(int code) override;
     void minimizeApplication() override;
     void moveWindow(int left, int top) override;
     void setClientSize(int width, int height) override;

@@ -238,8 +238,10 @@ LRESULT MainWindow::handleMessage(HWND window, UINT message, WPARAM wParam, LPAR
     case WM_QUERYENDSESSION:
         return TRUE;
     case WM_ENDSESSION:
-        if (wParam != FALSE) {
-            events_.sessionEnding();
+        // Once this returns, Windows may end the process before the message
+        // loop runs again: the clean-up happens here, or not at all.
+        if (wParam != FALSE && sessionEnd_) {
+            sessionEnd_();
         }
         return 0;
     default:

@@ -25,6 +25,8 @@ public:
     void destroyMainWindow() override;
     void runMessageLoop() override;
     void quit() override;
+    void setSessionEndHandler(std::function<void()> handler) override;
+    [[noreturn]] void exitProcess(int code) override;
     void minimizeApplication() override;
 
     void moveWindow(int left, int top) override;
@@ -75,6 +77,7 @@ private:
     bool comInitialised_ = false;
     std::wstring title_;
     std::unique_ptr<MainWindow> mainWindow_;
+    std::function<void()> sessionEnd_;
     std::shared_ptr<DibCache> dibCache_ = std::make_shared<DibCache>();
 };
 

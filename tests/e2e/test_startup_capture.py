@@ -1,7 +1,7 @@
 """Start-up to the first capture file, driven from outside like a user: the
 panel, the start button, the docked bar, the capture files and their pictures,
-the capture failure box, a close request from outside, and the panel's
-bottom row in the system's button-face colour."""
+the capture failure box, a close request from outside, the end of the Windows
+session, and the panel's bottom row in the system's button-face colour."""
 
 import os
 import time
@@ -269,3 +269,43 @@ def test_close_request_from_outside_ends_the_program_without_a_question(kv528, d
     assert kv528.wait_exit() == 0
     for name in save_folder.names():
         assert is_complete_jpeg(save_folder.path(name)), f"{name} left incomplete"
+
+
+@pytest.mark.parametrize("shape", ["panel", "bar"])
+def test_end_of_the_session_cleans_up_inside_the_notification_and_exits_with_code_zero(kv528, display, wintool,
+                                                                                         save_folder, shape):
+    kv528.start()
+    panel = kv528.wait_main_window()
+    if shape == "bar":
+        click_start(kv528, display, panel)
+        wait_docked(kv528, display)
+        poll(lambda: save_folder.completed(), 10, 0.1, "a capture file")
+
+    answer = wintool.end_session(kv528.main_window()["hwnd"], ending=True)
+
+    assert answer["agreed"], answer
+    # The program ended inside WM_ENDSESSION: Windows had nothing left to end.
+    assert not answer["ended_by_system"], answer
+    assert not answer["answered"], answer
+    assert kv528.wait_exit() == 0
+    assert not kv528.running()
+    files = save_folder.names()
+    for name in files:
+        assert is_complete_jpeg(save_folder.path(name)), f"{name} left incomplete"
+    assert stays(lambda: save_folder.names() == files, 1.5), "a capture file appeared after the end"
+
+
+def test_a_cancelled_log_off_changes_nothing(kv528, display, wintool, save_folder):
+    kv528.start()
+    panel = kv528.wait_main_window()
+    click_start(kv528, display, panel)
+    docked = wait_docked(kv528, display)
+    poll(lambda: save_folder.completed(), 10, 0.1, "a capture file")
+
+    answer = wintool.end_session(docked["hwnd"], ending=False)
+
+    assert answer["agreed"] and answer["answered"] and not answer["ended_by_system"], answer
+    count = len(save_folder.completed())
+    poll(lambda: len(save_folder.completed()) >= count + 2, 5, 0.1, "captures going on")
+    assert panel_place(kv528.main_window()) == (display.width - BAR_W, 1 - BAR_H, BAR_W, BAR_H)
+    assert not kv528.boxes()

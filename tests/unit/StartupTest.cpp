@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "app/Program.h"
 #include "tests/unit/MainWindowFixture.h"
 
@@ -124,6 +127,79 @@ TEST_F(Startup, ApplicationRunsTheLoopAndCleansUpWithExitCodeZero) {
     EXPECT_TRUE(platform.quitRequested);
     EXPECT_TRUE(platform.windowDestroyed);
     EXPECT_FALSE(platform.timerRunning(kScreenTimerId));
+}
+
+// Windows may end the process as soon as the window has answered the end of
+// the session, so the clean-up runs inside that notification, wherever the
+// program is, and the process ends there; the message loop is not waited for.
+TEST(SessionEnd, CleansUpAndEndsTheProcessInsideTheNotification) {
+    const struct {
+        const char* when;
+        std::function<void(FakePlatform&)> inTheLoop;
+    } cases[] = {
+        {"on the panel", [](FakePlatform& platform) { platform.endSession(true); }},
+        {"while capturing",
+         [](FakePlatform& platform) {
+             clickOn(platform, "btnScreen");
+             platform.advance(2500);
+             platform.endSession(true);
+         }},
+        {"while the exit question is open",
+         [](FakePlatform& platform) {
+             clickOn(platform, "btnScreen");
+             platform.advance(1500);
+             platform.answerBox = [&platform](const BoxCall&) {
+                 platform.endSession(true);
+                 return BoxResult::No;
+             };
+             platform.click(44 + 22, 9);  // the docked bar's exit button
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        FakePlatform platform;
+        platform.onMessageLoop = [&] {
+            c.inTheLoop(platform);
+            ADD_FAILURE() << "the program went on after the end of the session";
+        };
+        try {
+            runApplication(platform);
+            ADD_FAILURE() << "the application returned instead of ending the process";
+        } catch (const FakePlatform::ProcessExit& exit) {
+            EXPECT_EQ(exit.code, 0);
+        }
+        const auto ended = std::find(platform.log.begin(), platform.log.end(), "EndSession");
+        const auto destroyed = std::find(ended, platform.log.end(), "DestroyWindow");
+        EXPECT_NE(destroyed, platform.log.end()) << "the window was not destroyed inside the notification";
+        EXPECT_EQ(platform.log.back(), "ExitProcess 0");
+        EXPECT_FALSE(platform.quitRequested);
+        EXPECT_FALSE(platform.timerRunning(kScreenTimerId));
+        EXPECT_FALSE(platform.timerRunning(kHideTimerId));
+    }
+}
+
+TEST(SessionEnd, ACancelledLogOffChangesNothing) {
+    FakePlatform platform;
+    std::size_t capturesBefore = 0;
+    const auto captures = [&platform] {
+        return std::count_if(platform.files.begin(), platform.files.end(),
+                             [](const auto& file) { return file.first.find("\\kv528_") != std::string::npos; });
+    };
+    platform.onMessageLoop = [&] {
+        clickOn(platform, "btnScreen");
+        platform.advance(1500);
+        capturesBefore = static_cast<std::size_t>(captures());
+        platform.endSession(false);
+        platform.advance(1000);
+        EXPECT_FALSE(platform.windowDestroyed);
+        EXPECT_FALSE(platform.quitRequested);
+        EXPECT_EQ(static_cast<std::size_t>(captures()), capturesBefore + 1) << "capture stopped";
+        platform.events->closeRequested();
+    };
+    EXPECT_EQ(runApplication(platform), 0);
+    EXPECT_EQ(capturesBefore, 1u);
+    EXPECT_EQ(platform.countLog("ExitProcess 0"), 0u);
+    EXPECT_TRUE(platform.windowDestroyed);
 }
 
 TEST_F(Startup, AFailureInCreationIsShownAndTheWindowStillShows) {

@@ -185,7 +185,6 @@ public:
         ++closes;
         platform->quit();
     }
-    void sessionEnding() override {}
     void systemColoursChanged() override {}
     void unexpectedFailure(const std::string&) override {}
 

@@ -8,6 +8,7 @@ CSIDL_DESKTOPDIRECTORY = 0x10
 WS_CAPTION, WS_BORDER, WS_THICKFRAME, WS_POPUP, WS_SYSMENU = 0x00C00000, 0x00800000, 0x00040000, 0x80000000, 0x00080000
 ES_READONLY = 0x0800
 COLOR_BTNFACE = 15
+ENDED_BY_SYSTEM = 77  # exit code of a process that `endsession` had to end
 
 
 # Commands that only read: safe to run again.
@@ -62,6 +63,11 @@ class WinTool:
 
     def key(self, hwnd, virtual_key):
         return self._run("key", hwnd, virtual_key).returncode
+
+    def end_session(self, hwnd, ending):
+        """Log-off as Windows does it: WM_QUERYENDSESSION, then WM_ENDSESSION with `ending`; a
+        process still there once its window has answered a real end is ended (ENDED_BY_SYSTEM)."""
+        return self._lines("endsession", hwnd, 1 if ending else 0)[0]
 
     def system_colour(self, index, rgb=None, pid=None):
         """(r, g, b) of a system colour, after setting it to `rgb` when given (SetSysColors).

@@ -1,5 +1,6 @@
 #include "Actions.h"
 
+#include "Handles.h"
 #include "Json.h"
 #include "RemoteProbe.h"
 
@@ -42,6 +43,38 @@ int postKey(HWND window, int virtualKey) {
     const auto up = static_cast<LPARAM>(down | (1LL << 30) | (1LL << 31));
     PostMessageW(window, WM_KEYDOWN, key, down);
     PostMessageW(window, WM_KEYUP, key, up);
+    return 0;
+}
+
+int endSession(HWND window, bool ending) {
+    if (!IsWindow(window)) {
+        return 3;
+    }
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    const OwnedHandle process{
+        OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId)};
+    if (!process) {
+        return 5;
+    }
+    constexpr UINT kAnswerTimeoutMs = 5000;
+    DWORD_PTR agreed = FALSE;
+    const bool asked = SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL,
+                                           kAnswerTimeoutMs, &agreed) != 0;
+    DWORD_PTR ignored = 0;
+    // A window that ends its process while handling the message never answers.
+    const bool answered = SendMessageTimeoutW(window, WM_ENDSESSION, ending ? TRUE : FALSE, ENDSESSION_LOGOFF,
+                                              SMTO_NORMAL, kAnswerTimeoutMs, &ignored) != 0;
+    bool endedBySystem = false;
+    if (ending && answered && WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT) {
+        endedBySystem = TerminateProcess(process.get(), kEndedBySystem) != FALSE;
+    }
+    emit(Json{}
+             .field("asked", asked)
+             .field("agreed", asked && agreed != FALSE)
+             .field("answered", answered)
+             .field("ended_by_system", endedBySystem)
+             .text());
     return 0;
 }
 

@@ -13,6 +13,13 @@ int postClose(HWND window);
 int showWindow(HWND window, int command);
 // `key HWND VK`: posts a key press and release to the window.
 int postKey(HWND window, int virtualKey);
+// `endsession HWND 0|1`: what Windows does at log-off. It asks the window
+// (WM_QUERYENDSESSION), then tells it whether the session really ends
+// (WM_ENDSESSION); when it does and the window's answer came back with the
+// process still there, the process is ended at once, as Windows may do.
+int endSession(HWND window, bool ending);
+// Exit code of a process that endsession had to end itself.
+constexpr UINT kEndedBySystem = 77;
 // `syscolor INDEX [RRGGBB [PID]]`: sets a system colour (hex, as in HTML) when
 // given, as the display settings do, from inside process PID when given (through
 // gdiprobe.dll), then prints the colour the system reports.

@@ -27,7 +27,7 @@ int numberArgument(const wchar_t* text) { return static_cast<int>(std::wcstol(te
 int usage() {
     wintool::emit("usage: wintool windows [--exe NAME] [--class NAME] [--visible] | children HWND | box HWND |"
                   " click HWND ID | close HWND | show HWND SW | key HWND VK | version FILE |"
-                  " syscolor INDEX [RRGGBB [PID]] | gdicount PID | screen | folder CSIDL | record LOG ARG...");
+                  " endsession HWND 0|1 | syscolor INDEX [RRGGBB [PID]] | gdicount PID | screen | folder CSIDL | record LOG ARG...");
     return 2;
 }
 
@@ -84,6 +84,9 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (command == L"key" && rest == 2) {
         return wintool::postKey(windowArgument(args[0]), numberArgument(args[1]));
+    }
+    if (command == L"endsession" && rest == 2) {
+        return wintool::endSession(windowArgument(args[0]), numberArgument(args[1]) != 0);
     }
     if (command == L"syscolor" && rest >= 1 && rest <= 3) {
         return wintool::systemColour(numberArgument(args[0]), rest >= 2 ? args[1] : nullptr,
