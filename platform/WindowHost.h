@@ -27,6 +27,10 @@ public:
     virtual void timerTick(int timerId) = 0;
     // The window's client pixels, painted afresh.
     virtual const Bitmap& paint() = 0;
+    // The window now stands here (screen coordinates), whoever moved it: the
+    // program itself or something else (a display change, the system's
+    // window-arranging keys, another program).
+    virtual void windowMoved(int left, int top) = 0;
     // A close request from outside (taskbar close, WM_CLOSE).
     virtual void closeRequested() = 0;
     // The system's colours changed (themes, high contrast): whatever is

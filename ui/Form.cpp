@@ -50,6 +50,11 @@ void Form::showAt(int left, int top) {
     host_.showMainWindow(left_, top_);
 }
 
+void Form::moved(int left, int top) {
+    left_ = left;
+    top_ = top;
+}
+
 void Form::setAlign(Control& control, Align align) {
     control.align = align;
     realign();

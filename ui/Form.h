@@ -36,6 +36,9 @@ public:
     void setClientHeight(int height);
     // Shows the window for the first time at its place.
     void showAt(int left, int top);
+    // Where the system reports the window after any move, so that "a value
+    // the window already has" is what the window really has.
+    void moved(int left, int top);
 
     // Gives a control its alignment and lays the aligned controls out again.
     void setAlign(Control& control, Align align);

@@ -93,6 +93,7 @@ public:
     Cursor cursorAt(int x, int y) override { return form_.cursorAt(x, y); }
     void timerTick(int timerId) override;
     const Bitmap& paint() override { return form_.paint(); }
+    void windowMoved(int left, int top) override { form_.moved(left, top); }
     void closeRequested() override;
     void systemColoursChanged() override;
     void unexpectedFailure(const std::string& message) override { showFailure(message); }

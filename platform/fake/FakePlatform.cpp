@@ -194,6 +194,9 @@ void FakePlatform::showMainWindow(int left, int top) {
     windowTop = top;
     windowShown = true;
     log.push_back("ShowWindow");
+    if (events != nullptr) {
+        events->windowMoved(left, top);
+    }
 }
 
 void FakePlatform::destroyMainWindow() {
@@ -234,10 +237,22 @@ void FakePlatform::minimizeApplication() {
     minimized = true;
 }
 
+// As the system does, the window hears of every move, its own included.
 void FakePlatform::moveWindow(int left, int top) {
     windowLeft = left;
     windowTop = top;
     moves.emplace_back(left, top);
+    if (events != nullptr && !windowDestroyed) {
+        events->windowMoved(left, top);
+    }
+}
+
+void FakePlatform::moveWindowFromOutside(int left, int top) {
+    windowLeft = left;
+    windowTop = top;
+    if (events != nullptr && !windowDestroyed) {
+        events->windowMoved(left, top);
+    }
 }
 
 void FakePlatform::setClientSize(int width, int height) {

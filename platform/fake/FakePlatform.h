@@ -70,6 +70,8 @@ public:
     int clientWidth = 0;
     int clientHeight = 0;
     std::vector<std::pair<int, int>> moves;  // every moveWindow call
+    // Something other than the program moves the window.
+    void moveWindowFromOutside(int left, int top);
     int immediateRepaints = 0;
     int laterRepaints = 0;
     Bitmap lastFrame;  // what the last immediate repaint showed

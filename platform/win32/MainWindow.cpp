@@ -228,6 +228,11 @@ LRESULT MainWindow::handleMessage(HWND window, UINT message, WPARAM wParam, LPAR
         // The logic decides; it ends the program by posting the quit message.
         events_.closeRequested();
         return 0;
+    case WM_WINDOWPOSCHANGED:
+        if (const auto* place = reinterpret_cast<const WINDOWPOS*>(lParam); (place->flags & SWP_NOMOVE) == 0) {
+            events_.windowMoved(place->x, place->y);
+        }
+        break;  // DefWindowProc still sends WM_MOVE and WM_SIZE
     case WM_SYSCOLORCHANGE:
         // Handed on, as a top-level window does for its child controls.
         if (pathBox_.handle() != nullptr) {

@@ -186,6 +186,7 @@ public:
         platform->quit();
     }
     void systemColoursChanged() override {}
+    void windowMoved(int, int) override {}
     void unexpectedFailure(const std::string&) override {}
 
     static constexpr int kTimerId = 5;

@@ -61,6 +61,11 @@ class WinTool:
     def show(self, hwnd, command):
         return self._lines("show", hwnd, command)[0]
 
+    def move(self, hwnd, left, top):
+        """Moves a window from outside (SetWindowPos); returns where it stands then."""
+        place = self._lines("move", hwnd, left, top)[0]
+        return place["left"], place["top"]
+
     def key(self, hwnd, virtual_key):
         return self._run("key", hwnd, virtual_key).returncode
 

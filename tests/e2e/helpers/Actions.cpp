@@ -33,6 +33,19 @@ int showWindow(HWND window, int command) {
     return 0;
 }
 
+int moveWindow(HWND window, int left, int top) {
+    if (!IsWindow(window)) {
+        return 3;
+    }
+    if (!SetWindowPos(window, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE)) {
+        return 4;
+    }
+    RECT place{};
+    GetWindowRect(window, &place);
+    emit(Json{}.field("left", static_cast<int>(place.left)).field("top", static_cast<int>(place.top)).text());
+    return 0;
+}
+
 int postKey(HWND window, int virtualKey) {
     if (!IsWindow(window)) {
         return 3;

@@ -11,6 +11,9 @@ int clickButton(HWND dialog, int id);
 int postClose(HWND window);
 // `show HWND CMD`: ShowWindow with a numeric SW_ command (9 = SW_RESTORE).
 int showWindow(HWND window, int command);
+// `move HWND X Y`: moves the window from outside, without activating it, as a
+// display change or another program may; prints where it stands then.
+int moveWindow(HWND window, int left, int top);
 // `key HWND VK`: posts a key press and release to the window.
 int postKey(HWND window, int virtualKey);
 // `endsession HWND 0|1`: what Windows does at log-off. It asks the window

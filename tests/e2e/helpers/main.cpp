@@ -26,7 +26,7 @@ int numberArgument(const wchar_t* text) { return static_cast<int>(std::wcstol(te
 
 int usage() {
     wintool::emit("usage: wintool windows [--exe NAME] [--class NAME] [--visible] | children HWND | box HWND |"
-                  " click HWND ID | close HWND | show HWND SW | key HWND VK | version FILE |"
+                  " click HWND ID | close HWND | show HWND SW | move HWND X Y | key HWND VK | version FILE |"
                   " endsession HWND 0|1 | syscolor INDEX [RRGGBB [PID]] | gdicount PID | screen | folder CSIDL | record LOG ARG...");
     return 2;
 }
@@ -81,6 +81,9 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (command == L"show" && rest == 2) {
         return wintool::showWindow(windowArgument(args[0]), numberArgument(args[1]));
+    }
+    if (command == L"move" && rest == 3) {
+        return wintool::moveWindow(windowArgument(args[0]), numberArgument(args[1]), numberArgument(args[2]));
     }
     if (command == L"key" && rest == 2) {
         return wintool::postKey(windowArgument(args[0]), numberArgument(args[1]));
