@@ -1,5 +1,6 @@
 #include "app/Program.h"
 
+#include <exception>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -51,7 +52,13 @@ int runApplication(Platform& platform) {
         platform.exitProcess(0);
     });
 
-    frmMain = startProgram(platform, *state);
+    try {
+        frmMain = startProgram(platform, *state);
+    } catch (const std::exception& failure) {
+        // No window to run: the user hears why, and the exit code says it.
+        showDefaultFailure(platform, BoxOwner::MainWindow, failure.what());
+        return kNoWindowExitCode;
+    }
     platform.runMessageLoop();
     shutDown();
     return 0;

@@ -33,8 +33,14 @@ TfrmMain::TfrmMain(Platform& platform, ProgramState& state)
     describeControls();
     form_.setFailureHandler([this](const std::string& message) { showFailure(message); });
     platform_.createMainWindow(*this, layout::kPanelWidth, layout::kPanelHeight);
-    const Rect pathBox = layout::place("editSavePath").rect;
-    editSavePath.create(pathBox.left, pathBox.top, pathBox.width, pathBox.height);
+    try {
+        const Rect pathBox = layout::place("editSavePath").rect;
+        editSavePath.create(pathBox.left, pathBox.top, pathBox.width, pathBox.height);
+    } catch (...) {
+        // Half a window is no window: it goes before the failure is shown.
+        platform_.destroyMainWindow();
+        throw;
+    }
 }
 
 TfrmMain::~TfrmMain() {
@@ -150,10 +156,12 @@ void TfrmMain::timerTick(int timerId) {
     }
 }
 
-// The application's default failure handler: the title as caption.
+void showDefaultFailure(Boxes& boxes, BoxOwner owner, const std::string& message) {
+    boxes.messageBox(owner, failureText(message), kApplicationTitle, BoxButtons::Ok, BoxIcon::Error);
+}
+
 void TfrmMain::showFailure(const std::string& message) {
-    platform_.messageBox(BoxOwner::MainWindow, failureText(message), kApplicationTitle, BoxButtons::Ok,
-                         BoxIcon::Error);
+    showDefaultFailure(platform_, BoxOwner::MainWindow, message);
 }
 
 int TfrmMain::barLeft() {

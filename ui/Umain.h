@@ -28,6 +28,11 @@ inline constexpr char kApplicationTitle[] = "kv528";
 inline constexpr int kScreenTimerId = 1;
 inline constexpr int kHideTimerId = 2;
 
+// The application's default failure handler: a modal box with the failure's
+// message by the full-stop rule, the application title as caption, OK and
+// the error icon.
+void showDefaultFailure(Boxes& boxes, BoxOwner owner, const std::string& message);
+
 class TfrmMain final : public WindowEvents, private CaptureControls {
 public:
     // Builds the window from its description; the creation sequence

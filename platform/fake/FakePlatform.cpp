@@ -182,6 +182,10 @@ void FakePlatform::setApplicationTitle(const std::string& titleUtf8) {
 }
 
 void FakePlatform::createMainWindow(WindowEvents& windowEvents, int width, int height) {
+    if (windowCreationFails) {
+        log.push_back("CreateWindow failed");
+        throw Failure("Unable to create the main window");
+    }
     events = &windowEvents;
     windowCreated = true;
     clientWidth = width;
@@ -286,6 +290,10 @@ void FakePlatform::changeSystemColours(Pixel newButtonFace) {
 }
 
 void FakePlatform::createPathBox(int, int, int, int) {
+    if (pathBoxCreationFails) {
+        log.push_back("CreatePathBox failed");
+        throw Failure("Unable to create the path box");
+    }
     pathBoxCreated = true;
 }
 

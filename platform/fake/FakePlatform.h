@@ -58,6 +58,8 @@ public:
     // --- window ---
     WindowEvents* events = nullptr;
     bool windowCreated = false;
+    bool windowCreationFails = false;   // createMainWindow fails as the system may
+    bool pathBoxCreationFails = false;  // createPathBox likewise
     bool windowShown = false;
     bool windowDestroyed = false;
     bool minimized = false;

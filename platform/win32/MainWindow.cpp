@@ -1,6 +1,7 @@
 #include "platform/win32/MainWindow.h"
 
 #include "base/Failure.h"
+#include "platform/win32/SystemError.h"
 
 namespace kv528::win32 {
 namespace {
@@ -9,6 +10,11 @@ constexpr wchar_t kWindowClassName[] = L"TfrmMain";
 constexpr int kIconResourceId = 1;
 
 HINSTANCE moduleInstance() { return ::GetModuleHandleW(nullptr); }
+
+[[noreturn]] void failWithSystemReason(const char* what) {
+    const DWORD error = ::GetLastError();
+    throw Failure(withSystemReason(what, error));
+}
 
 void registerWindowClass(WNDPROC windowProc) {
     WNDCLASSEXW windowClass{};
@@ -26,7 +32,7 @@ void registerWindowClass(WNDPROC windowProc) {
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
     windowClass.lpszClassName = kWindowClassName;
     if (::RegisterClassExW(&windowClass) == 0) {
-        throw Failure("Unable to register the main window class");
+        failWithSystemReason("Unable to register the main window class");
     }
 }
 
@@ -58,7 +64,7 @@ MainWindow::MainWindow(WindowEvents& events, const std::wstring& title, int clie
         WS_POPUP | WS_CLIPCHILDREN, 0, 0, clientWidth, clientHeight, nullptr, nullptr,
         moduleInstance(), this);
     if (created == nullptr) {
-        throw Failure("Unable to create the main window");
+        failWithSystemReason("Unable to create the main window");
     }
     window_ = created;
 }

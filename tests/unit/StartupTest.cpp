@@ -202,6 +202,41 @@ TEST(SessionEnd, ACancelledLogOffChangesNothing) {
     EXPECT_TRUE(platform.windowDestroyed);
 }
 
+// Without its window the program cannot run: the default failure box says
+// why (a half-made window is gone by then), no message loop runs, and the exit
+// code is not 0.
+TEST(WindowNotMade, TheFailureIsShownAndTheProgramEndsWithANonZeroCode) {
+    const struct {
+        const char* what;
+        void (*fail)(FakePlatform&);
+        const char* text;
+    } cases[] = {
+        {"the window", [](FakePlatform& p) { p.windowCreationFails = true; }, "Unable to create the main window."},
+        {"the path box", [](FakePlatform& p) { p.pathBoxCreationFails = true; }, "Unable to create the path box."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakePlatform platform;
+        c.fail(platform);
+        platform.onMessageLoop = [] { ADD_FAILURE() << "the message loop ran without a window"; };
+        const int exitCode = runApplication(platform);
+        EXPECT_NE(exitCode, 0);
+        EXPECT_EQ(exitCode, kNoWindowExitCode);
+        ASSERT_EQ(platform.boxes.size(), 1u);
+        const BoxCall& box = platform.boxes.front();
+        EXPECT_EQ(box.text, c.text);
+        EXPECT_EQ(box.caption, "kv528");
+        EXPECT_EQ(box.buttons, BoxButtons::Ok);
+        EXPECT_EQ(box.icon, BoxIcon::Error);
+        EXPECT_FALSE(platform.windowShown);
+        const auto boxAt = std::find(platform.log.begin(), platform.log.end(), "MessageBox " + box.text);
+        if (platform.windowCreated) {
+            EXPECT_NE(std::find(platform.log.begin(), boxAt, "DestroyWindow"), boxAt)
+                << "the half-made window was still there under the box";
+        }
+    }
+}
+
 TEST_F(Startup, AFailureInCreationIsShownAndTheWindowStillShows) {
     platform.files[platform.system + "\\games_kv.dll"] = {'n', 'o', 't', ' ', 'p', 'n', 'g'};
     startProgram();
