@@ -1,8 +1,31 @@
 #include "app/Program.h"
 
+#include <exception>
+#include <functional>
+#include <optional>
+#include <utility>
+
 #include "platform/Platform.h"
 
 namespace kv528 {
+
+namespace {
+
+// The session-end handler, registered for as long as what it clears exists.
+class SessionEndHandler {
+public:
+    SessionEndHandler(WindowHost& host, std::function<void()> handler) : host_(host) {
+        host_.setSessionEndHandler(std::move(handler));
+    }
+    ~SessionEndHandler() { host_.setSessionEndHandler(nullptr); }
+    SessionEndHandler(const SessionEndHandler&) = delete;
+    SessionEndHandler& operator=(const SessionEndHandler&) = delete;
+
+private:
+    WindowHost& host_;
+};
+
+}  // namespace
 
 std::unique_ptr<TfrmMain> startProgram(Platform& platform, ProgramState& state) {
     platform.initialiseCom();
@@ -14,11 +37,30 @@ std::unique_ptr<TfrmMain> startProgram(Platform& platform, ProgramState& state) 
 }
 
 int runApplication(Platform& platform) {
-    // Destroyed in reverse order when the loop ends: the window with all it
-    // owns, then the program-wide strings.
-    ProgramState state(platform);
-    const std::unique_ptr<TfrmMain> frmMain = startProgram(platform, state);
+    std::optional<ProgramState> state(std::in_place, platform);
+    std::unique_ptr<TfrmMain> frmMain;
+    // The window with all it owns, then the program-wide strings.
+    const auto shutDown = [&] {
+        frmMain.reset();
+        state.reset();
+    };
+    // When Windows ends the session the process may be ended before the loop
+    // runs again: the same clean-up runs at once, inside the system's
+    // notification, and the process ends there with code 0.
+    const SessionEndHandler atSessionEnd(platform, [&] {
+        shutDown();
+        platform.exitProcess(0);
+    });
+
+    try {
+        frmMain = startProgram(platform, *state);
+    } catch (const std::exception& failure) {
+        // No window to run: the user hears why, and the exit code says it.
+        showDefaultFailure(platform, BoxOwner::MainWindow, failure.what());
+        return kNoWindowExitCode;
+    }
     platform.runMessageLoop();
+    shutDown();
     return 0;
 }
 

@@ -17,8 +17,12 @@ class Platform;
 // released after it.
 std::unique_ptr<TfrmMain> startProgram(Platform& platform, ProgramState& state);
 
+// The exit code when the main window cannot be made.
+inline constexpr int kNoWindowExitCode = 1;
+
 // From start to exit: start-up, the message loop, shutdown. Returns the
-// process exit code.
+// process exit code: 0, or kNoWindowExitCode after the default failure box
+// when the main window could not be made.
 int runApplication(Platform& platform);
 
 }  // namespace kv528

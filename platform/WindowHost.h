@@ -3,6 +3,7 @@
 // title, the message loop, the window's place and size, its painting, the
 // pointer and the native path box. Events come back through WindowEvents.
 
+#include <functional>
 #include <string>
 
 #include "base/Bitmap.h"
@@ -26,12 +27,17 @@ public:
     virtual void timerTick(int timerId) = 0;
     // The window's client pixels, painted afresh.
     virtual const Bitmap& paint() = 0;
+    // The window now stands here (screen coordinates), whoever moved it: the
+    // program itself or something else (a display change, the system's
+    // window-arranging keys, another program).
+    virtual void windowMoved(int left, int top) = 0;
     // A close request from outside (taskbar close, WM_CLOSE).
     virtual void closeRequested() = 0;
-    // Windows is ending (log-off or shut-down): the window agrees to end.
-    virtual void sessionEnding() = 0;
     // The primary screen's density changed while the window is up.
     virtual void densityChanged(int dpi) = 0;
+    // The system's colours changed (themes, high contrast): whatever is
+    // painted in them is painted again.
+    virtual void systemColoursChanged() = 0;
     // A failure escaped an event on its way in; reported like any other.
     virtual void unexpectedFailure(const std::string& message) = 0;
 };
@@ -51,6 +57,12 @@ public:
     // Runs until quit() has been asked for and the quit message is taken.
     virtual void runMessageLoop() = 0;
     virtual void quit() = 0;
+    // Runs inside the system's notification that the session is really
+    // ending (log-off or shut-down): the window has agreed to end, and the
+    // process may be ended as soon as the notification returns. Empty: none.
+    virtual void setSessionEndHandler(std::function<void()> handler) = 0;
+    // Ends the process at once with this exit code; does not return.
+    virtual void exitProcess(int code) = 0;
     virtual void minimizeApplication() = 0;
 
     // --- main window ---
@@ -59,6 +71,8 @@ public:
     virtual void setClientSize(int width, int height) = 0;
     virtual void invalidate(int left, int top, int width, int height, Repaint when) = 0;
     virtual void setMouseCapture(bool captured) = 0;
+    // The system's button-face colour as it is now.
+    virtual Pixel buttonFaceColour() = 0;
 
     // --- the read-only path box (a native edit control; ANSI text). It only
     // shows what the program sets; the program never reads it back. ---

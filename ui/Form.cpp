@@ -59,6 +59,11 @@ void Form::showAt(int left, int top) {
     host_.showMainWindow(left_, top_);
 }
 
+void Form::moved(int left, int top) {
+    left_ = left;
+    top_ = top;
+}
+
 void Form::setAlign(Control& control, Align align) {
     control.align = align;
     realign();
@@ -84,6 +89,11 @@ void Form::realign() {
             control->height = clientHeight_;
         }
     }
+    host_.invalidate(0, 0, clientWidth_, clientHeight_, Repaint::Later);
+}
+
+void Form::setBackground(Pixel background) {
+    background_ = background;
     host_.invalidate(0, 0, clientWidth_, clientHeight_, Repaint::Later);
 }
 

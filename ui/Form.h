@@ -39,9 +39,15 @@ public:
     void resize(int width, int height);
     // Shows the window for the first time at its place.
     void showAt(int left, int top);
+    // Where the system reports the window after any move, so that "a value
+    // the window already has" is what the window really has.
+    void moved(int left, int top);
 
     // Gives a control its alignment and lays the aligned controls out again.
     void setAlign(Control& control, Align align);
+
+    // What shows where no control covers the client area; repainted later.
+    void setBackground(Pixel background);
 
     // Repaints one control's area at once.
     void repaintNow(const Control& control);

@@ -15,7 +15,6 @@
 namespace kv528 {
 
 namespace {
-constexpr Pixel kButtonFace{240, 240, 240, 0};
 constexpr int kPathBoxFontHeight_px = 11;
 }  // namespace
 
@@ -25,15 +24,21 @@ TfrmMain::TfrmMain(Platform& platform, ProgramState& state)
       TimerHide(platform, kHideTimerId, 300, [this] { form_.dispatch([this] { TimerHideTimer(); }); }),
       platform_(platform), state_(state), dpi_(platform.screenDpi()),
       form_(platform, scaledLength(layout::kPanelWidth, dpi_), scaledLength(layout::kPanelHeight, dpi_),
-            kButtonFace),
+            platform.buttonFaceColour()),
       questions_(platform, state, *this),
       capture_({platform, platform, platform, platform, platform}, state, ImgPngOne.picture, *this,
                questions_) {
     describeControls();
     form_.setFailureHandler([this](const std::string& message) { showFailure(message); });
     platform_.createMainWindow(*this, form_.clientWidth(), form_.clientHeight());
-    editSavePath.create(scaledRect(layout::place("editSavePath").rect, dpi_),
-                        scaledLength(kPathBoxFontHeight_px, dpi_));
+    try {
+        editSavePath.create(scaledRect(layout::place("editSavePath").rect, dpi_),
+                            scaledLength(kPathBoxFontHeight_px, dpi_));
+    } catch (...) {
+        // Half a window is no window: it goes before the failure is shown.
+        platform_.destroyMainWindow();
+        throw;
+    }
 }
 
 TfrmMain::~TfrmMain() {
@@ -159,10 +164,10 @@ void TfrmMain::closeRequested() {
     terminate();
 }
 
-void TfrmMain::sessionEnding() {
-    timerScreen.setEnabled(false);
-    TimerHide.setEnabled(false);
-    terminate();
+// The form's background is the system's button-face colour, seen in the
+// panel's bottom row below Image1.
+void TfrmMain::systemColoursChanged() {
+    form_.setBackground(platform_.buttonFaceColour());
 }
 
 void TfrmMain::densityChanged(int dpi) {
@@ -209,10 +214,12 @@ void TfrmMain::timerTick(int timerId) {
     }
 }
 
-// The application's default failure handler: the title as caption.
+void showDefaultFailure(Boxes& boxes, BoxOwner owner, const std::string& message) {
+    boxes.messageBox(owner, failureText(message), kApplicationTitle, BoxButtons::Ok, BoxIcon::Error);
+}
+
 void TfrmMain::showFailure(const std::string& message) {
-    platform_.messageBox(BoxOwner::MainWindow, failureText(message), kApplicationTitle, BoxButtons::Ok,
-                         BoxIcon::Error);
+    showDefaultFailure(platform_, BoxOwner::MainWindow, message);
 }
 
 int TfrmMain::barLeft() {

@@ -30,6 +30,11 @@ inline constexpr char kApplicationTitle[] = "kv528";
 inline constexpr int kScreenTimerId = 1;
 inline constexpr int kHideTimerId = 2;
 
+// The application's default failure handler: a modal box with the failure's
+// message by the full-stop rule, the application title as caption, OK and
+// the error icon.
+void showDefaultFailure(Boxes& boxes, BoxOwner owner, const std::string& message);
+
 class TfrmMain final : public WindowEvents, private CaptureControls {
 public:
     // Builds the window from its description; the creation sequence
@@ -97,9 +102,10 @@ public:
     Cursor cursorAt(int x, int y) override { return form_.cursorAt(x, y); }
     void timerTick(int timerId) override;
     const Bitmap& paint() override { return form_.paint(); }
+    void windowMoved(int left, int top) override { form_.moved(left, top); }
     void closeRequested() override;
-    void sessionEnding() override;
     void densityChanged(int dpi) override;
+    void systemColoursChanged() override;
     void unexpectedFailure(const std::string& message) override { showFailure(message); }
 
 private:

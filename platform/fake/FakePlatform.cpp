@@ -144,6 +144,10 @@ void FakePlatform::setApplicationTitle(const std::string& titleUtf8) {
 }
 
 void FakePlatform::createMainWindow(WindowEvents& windowEvents, int width, int height) {
+    if (windowCreationFails) {
+        log.push_back("CreateWindow failed");
+        throw Failure("Unable to create the main window");
+    }
     events = &windowEvents;
     windowCreated = true;
     clientWidth = width;
@@ -156,6 +160,9 @@ void FakePlatform::showMainWindow(int left, int top) {
     windowTop = top;
     windowShown = true;
     log.push_back("ShowWindow");
+    if (events != nullptr) {
+        events->windowMoved(left, top);
+    }
 }
 
 void FakePlatform::destroyMainWindow() {
@@ -175,15 +182,43 @@ void FakePlatform::quit() {
     log.push_back("PostQuitMessage");
 }
 
+void FakePlatform::setSessionEndHandler(std::function<void()> handler) {
+    sessionEndHandler = std::move(handler);
+}
+
+void FakePlatform::exitProcess(int code) {
+    log.push_back("ExitProcess " + std::to_string(code));
+    throw ProcessExit{code};
+}
+
+void FakePlatform::endSession(bool ending) {
+    log.push_back(ending ? "EndSession" : "EndSession cancelled");
+    if (ending && sessionEndHandler && !windowDestroyed) {
+        sessionEndHandler();
+    }
+}
+
 void FakePlatform::minimizeApplication() {
     log.push_back("Minimize");
     minimized = true;
 }
 
+// As the system does, the window hears of every move, its own included.
 void FakePlatform::moveWindow(int left, int top) {
     windowLeft = left;
     windowTop = top;
     moves.emplace_back(left, top);
+    if (events != nullptr && !windowDestroyed) {
+        events->windowMoved(left, top);
+    }
+}
+
+void FakePlatform::moveWindowFromOutside(int left, int top) {
+    windowLeft = left;
+    windowTop = top;
+    if (events != nullptr && !windowDestroyed) {
+        events->windowMoved(left, top);
+    }
 }
 
 void FakePlatform::setClientSize(int width, int height) {
@@ -192,6 +227,9 @@ void FakePlatform::setClientSize(int width, int height) {
 }
 
 void FakePlatform::invalidate(int, int, int, int, Repaint when) {
+    if (when == Repaint::Later) {
+        ++laterRepaints;
+    }
     if (when == Repaint::Now && events != nullptr) {
         ++immediateRepaints;
         lastFrame = events->paint();
@@ -202,7 +240,22 @@ void FakePlatform::setMouseCapture(bool captured) {
     mouseCaptured = captured;
 }
 
+Pixel FakePlatform::buttonFaceColour() {
+    return buttonFace;
+}
+
+void FakePlatform::changeSystemColours(Pixel newButtonFace) {
+    buttonFace = newButtonFace;
+    if (events != nullptr && !windowDestroyed) {
+        events->systemColoursChanged();
+    }
+}
+
 void FakePlatform::createPathBox(int left, int top, int width, int height, int fontHeight) {
+    if (pathBoxCreationFails) {
+        log.push_back("CreatePathBox failed");
+        throw Failure("Unable to create the path box");
+    }
     pathBoxCreated = true;
     placePathBox(left, top, width, height, fontHeight);
 }

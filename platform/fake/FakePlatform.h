@@ -58,6 +58,8 @@ public:
     // --- window ---
     WindowEvents* events = nullptr;
     bool windowCreated = false;
+    bool windowCreationFails = false;   // createMainWindow fails as the system may
+    bool pathBoxCreationFails = false;  // createPathBox likewise
     bool windowShown = false;
     bool windowDestroyed = false;
     bool minimized = false;
@@ -70,7 +72,10 @@ public:
     int clientWidth = 0;
     int clientHeight = 0;
     std::vector<std::pair<int, int>> moves;  // every moveWindow call
+    // Something other than the program moves the window.
+    void moveWindowFromOutside(int left, int top);
     int immediateRepaints = 0;
+    int laterRepaints = 0;
     Bitmap lastFrame;  // what the last immediate repaint showed
     std::string pathBox;
     bool pathBoxCreated = false;
@@ -78,6 +83,20 @@ public:
     int pathBoxFontHeight = 0;
     std::vector<std::string> openedUrls;
     std::function<void()> onMessageLoop;  // runs as the message loop
+
+    // --- end of the session and of the process ---
+    std::function<void()> sessionEndHandler;
+    // The window hears that the session ends (true) or that the log-off was
+    // cancelled (false).
+    void endSession(bool ending);
+    // Thrown by exitProcess(), so that nothing after it runs; deliberately
+    // not a std::exception, which handlers report.
+    struct ProcessExit {
+        int code;
+    };
+    Pixel buttonFace{240, 240, 240, 0};
+    // A new button-face colour, announced to the window as the system does.
+    void changeSystemColours(Pixel newButtonFace);
 
     // --- screen ---
     Bitmap screen{1024, 768};
@@ -126,11 +145,14 @@ public:
     void destroyMainWindow() override;
     void runMessageLoop() override;
     void quit() override;
+    void setSessionEndHandler(std::function<void()> handler) override;
+    [[noreturn]] void exitProcess(int code) override;
     void minimizeApplication() override;
     void moveWindow(int left, int top) override;
     void setClientSize(int width, int height) override;
     void invalidate(int left, int top, int width, int height, Repaint when) override;
     void setMouseCapture(bool captured) override;
+    Pixel buttonFaceColour() override;
     void createPathBox(int left, int top, int width, int height, int fontHeight) override;
     void placePathBox(int left, int top, int width, int height, int fontHeight) override;
     void setPathBoxText(const std::string& ansi) override;

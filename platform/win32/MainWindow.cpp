@@ -1,6 +1,7 @@
 #include "platform/win32/MainWindow.h"
 
 #include "base/Failure.h"
+#include "platform/win32/SystemError.h"
 
 namespace kv528::win32 {
 namespace {
@@ -10,6 +11,11 @@ constexpr int kIconResourceId = 1;
 constexpr UINT kDpiChanged = 0x02E0;  // WM_DPICHANGED, Windows 8.1 and later
 
 HINSTANCE moduleInstance() { return ::GetModuleHandleW(nullptr); }
+
+[[noreturn]] void failWithSystemReason(const char* what) {
+    const DWORD error = ::GetLastError();
+    throw Failure(withSystemReason(what, error));
+}
 
 void registerWindowClass(WNDPROC windowProc) {
     WNDCLASSEXW windowClass{};
@@ -27,7 +33,7 @@ void registerWindowClass(WNDPROC windowProc) {
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
     windowClass.lpszClassName = kWindowClassName;
     if (::RegisterClassExW(&windowClass) == 0) {
-        throw Failure("Unable to register the main window class");
+        failWithSystemReason("Unable to register the main window class");
     }
 }
 
@@ -59,7 +65,7 @@ MainWindow::MainWindow(WindowEvents& events, const std::wstring& title, int clie
         WS_POPUP | WS_CLIPCHILDREN, 0, 0, clientWidth, clientHeight, nullptr, nullptr,
         moduleInstance(), this);
     if (created == nullptr) {
-        throw Failure("Unable to create the main window");
+        failWithSystemReason("Unable to create the main window");
     }
     window_ = created;
 }
@@ -234,11 +240,25 @@ LRESULT MainWindow::handleMessage(HWND window, UINT message, WPARAM wParam, LPAR
         // system suggests is not used.
         events_.densityChanged(LOWORD(wParam));
         return 0;
+    case WM_WINDOWPOSCHANGED:
+        if (const auto* place = reinterpret_cast<const WINDOWPOS*>(lParam); (place->flags & SWP_NOMOVE) == 0) {
+            events_.windowMoved(place->x, place->y);
+        }
+        break;  // DefWindowProc still sends WM_MOVE and WM_SIZE
+    case WM_SYSCOLORCHANGE:
+        // Handed on, as a top-level window does for its child controls.
+        if (pathBox_.handle() != nullptr) {
+            ::SendMessageW(pathBox_.handle(), WM_SYSCOLORCHANGE, wParam, lParam);
+        }
+        events_.systemColoursChanged();
+        return 0;
     case WM_QUERYENDSESSION:
         return TRUE;
     case WM_ENDSESSION:
-        if (wParam != FALSE) {
-            events_.sessionEnding();
+        // Once this returns, Windows may end the process before the message
+        // loop runs again: the clean-up happens here, or not at all.
+        if (wParam != FALSE && sessionEnd_) {
+            sessionEnd_();
         }
         return 0;
     default:

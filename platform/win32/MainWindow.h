@@ -5,6 +5,7 @@
 
 #include "platform/win32/WinApi.h"
 
+#include <functional>
 #include <set>
 #include <string>
 
@@ -36,6 +37,8 @@ public:
     void invalidate(int left, int top, int width, int height, Repaint when);
     void setMouseCapture(bool captured);
     void minimize();
+    // Run when Windows really ends the session; it may end the process.
+    void setSessionEndHandler(std::function<void()> handler) { sessionEnd_ = std::move(handler); }
 
     bool startTimer(int timerId, int interval_ms);
     void stopTimer(int timerId);
@@ -58,6 +61,7 @@ private:
     PathEdit pathBox_;
     std::set<int> runningTimers_;
     bool trackingLeave_ = false;
+    std::function<void()> sessionEnd_;
 };
 
 }  // namespace kv528::win32

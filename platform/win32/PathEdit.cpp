@@ -2,6 +2,7 @@
 
 
 #include "base/Failure.h"
+#include "platform/win32/SystemError.h"
 
 namespace kv528::win32 {
 namespace {
@@ -22,7 +23,8 @@ void PathEdit::create(HWND parent, int left, int top, int width, int height, int
                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPathBoxControlId)),
                               ::GetModuleHandleW(nullptr), nullptr);
     if (edit_ == nullptr) {
-        throw Failure("Unable to create the path box");
+        const DWORD error = ::GetLastError();
+        throw Failure(withSystemReason("Unable to create the path box", error));
     }
     setFont(fontHeight);
 }

@@ -24,4 +24,8 @@ std::string systemErrorText(unsigned long errorCode) {
     return wideToUtf8(text);
 }
 
+std::string withSystemReason(const std::string& what, unsigned long errorCode) {
+    return errorCode == 0 ? what : what + ". " + systemErrorText(errorCode);
+}
+
 }  // namespace kv528::win32

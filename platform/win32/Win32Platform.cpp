@@ -2,6 +2,8 @@
 
 #include "platform/win32/WinApi.h"
 
+#include <cstdlib>
+
 #include "platform/win32/CodePage.h"
 #include "platform/win32/Dialogs.h"
 #include "platform/win32/DpiAwareness.h"
@@ -60,6 +62,7 @@ void Win32Platform::setApplicationTitle(const std::string& titleUtf8) {
 void Win32Platform::createMainWindow(WindowEvents& events, int clientWidth, int clientHeight) {
     mainWindow_.reset();
     mainWindow_ = std::make_unique<MainWindow>(events, title_, clientWidth, clientHeight);
+    mainWindow_->setSessionEndHandler(sessionEnd_);
 }
 
 void Win32Platform::showMainWindow(int left, int top) {
@@ -85,6 +88,15 @@ void Win32Platform::runMessageLoop() {
 }
 
 void Win32Platform::quit() { ::PostQuitMessage(0); }
+
+void Win32Platform::setSessionEndHandler(std::function<void()> handler) {
+    sessionEnd_ = std::move(handler);
+    if (mainWindow_) {
+        mainWindow_->setSessionEndHandler(sessionEnd_);
+    }
+}
+
+void Win32Platform::exitProcess(int code) { std::exit(code); }
 
 void Win32Platform::minimizeApplication() {
     if (mainWindow_) {
@@ -116,6 +128,11 @@ void Win32Platform::setMouseCapture(bool captured) {
     if (mainWindow_) {
         mainWindow_->setMouseCapture(captured);
     }
+}
+
+Pixel Win32Platform::buttonFaceColour() {
+    const COLORREF colour = ::GetSysColor(COLOR_BTNFACE);
+    return Pixel{GetBValue(colour), GetGValue(colour), GetRValue(colour), 0};
 }
 
 // --- path box ---

@@ -25,12 +25,15 @@ public:
     void destroyMainWindow() override;
     void runMessageLoop() override;
     void quit() override;
+    void setSessionEndHandler(std::function<void()> handler) override;
+    [[noreturn]] void exitProcess(int code) override;
     void minimizeApplication() override;
 
     void moveWindow(int left, int top) override;
     void setClientSize(int width, int height) override;
     void invalidate(int left, int top, int width, int height, Repaint when) override;
     void setMouseCapture(bool captured) override;
+    Pixel buttonFaceColour() override;
 
     void createPathBox(int left, int top, int width, int height, int fontHeight) override;
     void placePathBox(int left, int top, int width, int height, int fontHeight) override;
@@ -78,6 +81,7 @@ private:
     bool comInitialised_ = false;
     std::wstring title_;
     std::unique_ptr<MainWindow> mainWindow_;
+    std::function<void()> sessionEnd_;
     std::shared_ptr<DibCache> dibCache_ = std::make_shared<DibCache>();
 };
 

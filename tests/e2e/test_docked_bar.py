@@ -105,3 +105,21 @@ def test_hover_with_the_exit_question_open_does_not_show_the_bar(kv528, display,
     display.pointer_to(*pause_point(display))
     wait_bar(kv528, display, shown=True, timeout=3)
     poll(lambda: save_folder.completed(), 5, 0.05, "captures going on after No")
+
+
+def test_a_bar_moved_from_outside_shows_at_top_0_and_hides_at_its_hidden_top_again(kv528, display, wintool):
+    start_capture(kv528, display)
+    x, y = show_bar(kv528, display, pause_point(display))
+
+    # Something else nudges the shown bar; it stays under the resting pointer.
+    nudged = (display.width - BAR_W - 8, 3)
+    assert wintool.move(kv528.main_window()["hwnd"], *nudged) == nudged
+
+    # The next move over it shows the bar where it belongs...
+    display.pointer_to(x + 2, y + 1)
+    wait_bar(kv528, display, shown=True, timeout=3)
+    assert x_geometry(kv528, display) == (display.width - BAR_W, 0, BAR_W, BAR_H)
+    # ...and moving off hides it at its hidden top.
+    display.pointer_to(x, 200)
+    wait_hidden_after(kv528, display, time.monotonic())
+    assert x_geometry(kv528, display) == bar_hidden_place(display)

@@ -1,6 +1,7 @@
 """Start-up to the first capture file, driven from outside like a user: the
 panel, the start button, the docked bar, the capture files and their pictures,
-the capture failure box, and a close request from outside."""
+the capture failure box, a close request from outside, the end of the Windows
+session, and the panel's bottom row in the system's button-face colour."""
 
 import os
 import time
@@ -11,7 +12,7 @@ from PIL import Image
 from harness import jpeg, layout, pictures
 from harness.captures import epoch_of, is_complete_jpeg
 from harness.waiting import poll, stays
-from harness.wintool import ES_READONLY, WS_BORDER, WS_CAPTION, WS_SYSMENU, WS_THICKFRAME
+from harness.wintool import COLOR_BTNFACE, ES_READONLY, WS_BORDER, WS_CAPTION, WS_SYSMENU, WS_THICKFRAME
 
 PANEL_W, PANEL_H = 400, 141
 BAR_W, BAR_H = 88, 19
@@ -95,6 +96,27 @@ def test_panel_shows_its_pictures_over_the_known_screen(kv528, display):
             part = expected.crop((rx0, ry0, rx1, ry1))
             error = pictures.region_error(screen, part, left + x + rx0, top + y + ry0)
             assert error < 3, f"{name} at ({x + rx0}, {y + ry0}) differs from its picture by {error:.2f}"
+
+
+def test_panel_bottom_row_is_the_system_button_face_colour_and_follows_its_changes(kv528, display, wintool):
+    """Below the 140-row background picture the panel shows the form's background colour."""
+    classic = (212, 208, 200)
+    assert wintool.system_colour(COLOR_BTNFACE, classic) == classic
+    kv528.start()
+    panel = kv528.wait_main_window()
+    left, top, _, _ = panel["rect"]
+
+    def bottom_row():
+        shot = display.screenshot()
+        return set(shot.crop((left, top + PANEL_H - 1, left + PANEL_W, top + PANEL_H)).getdata())
+
+    poll(lambda: bottom_row() == {classic}, 5, 0.2, f"the panel's bottom row in {classic}")
+
+    # Changed while the program runs, as a high-contrast theme does.
+    high_contrast = (0, 0, 0)
+    assert wintool.system_colour(COLOR_BTNFACE, high_contrast, pid=panel["pid"]) == high_contrast
+    poll(lambda: bottom_row() == {high_contrast}, 5, 0.2, f"the panel's bottom row in {high_contrast}")
+    assert kv528.running()
 
 
 @pytest.mark.parametrize("width,height,left,top", SCREENS)
@@ -247,3 +269,43 @@ def test_close_request_from_outside_ends_the_program_without_a_question(kv528, d
     assert kv528.wait_exit() == 0
     for name in save_folder.names():
         assert is_complete_jpeg(save_folder.path(name)), f"{name} left incomplete"
+
+
+@pytest.mark.parametrize("shape", ["panel", "bar"])
+def test_end_of_the_session_cleans_up_inside_the_notification_and_exits_with_code_zero(kv528, display, wintool,
+                                                                                         save_folder, shape):
+    kv528.start()
+    panel = kv528.wait_main_window()
+    if shape == "bar":
+        click_start(kv528, display, panel)
+        wait_docked(kv528, display)
+        poll(lambda: save_folder.completed(), 10, 0.1, "a capture file")
+
+    answer = wintool.end_session(kv528.main_window()["hwnd"], ending=True)
+
+    assert answer["agreed"], answer
+    # The program ended inside WM_ENDSESSION: Windows had nothing left to end.
+    assert not answer["ended_by_system"], answer
+    assert not answer["answered"], answer
+    assert kv528.wait_exit() == 0
+    assert not kv528.running()
+    files = save_folder.names()
+    for name in files:
+        assert is_complete_jpeg(save_folder.path(name)), f"{name} left incomplete"
+    assert stays(lambda: save_folder.names() == files, 1.5), "a capture file appeared after the end"
+
+
+def test_a_cancelled_log_off_changes_nothing(kv528, display, wintool, save_folder):
+    kv528.start()
+    panel = kv528.wait_main_window()
+    click_start(kv528, display, panel)
+    docked = wait_docked(kv528, display)
+    poll(lambda: save_folder.completed(), 10, 0.1, "a capture file")
+
+    answer = wintool.end_session(docked["hwnd"], ending=False)
+
+    assert answer["agreed"] and answer["answered"] and not answer["ended_by_system"], answer
+    count = len(save_folder.completed())
+    poll(lambda: len(save_folder.completed()) >= count + 2, 5, 0.1, "captures going on")
+    assert panel_place(kv528.main_window()) == (display.width - BAR_W, 1 - BAR_H, BAR_W, BAR_H)
+    assert not kv528.boxes()

@@ -150,6 +150,45 @@ TEST_F(DockedBar, MovingToTheSamePlaceDoesNotMoveTheWindow) {
     EXPECT_EQ(platform.moves.size(), moves);
 }
 
+// Something else moved the bar (a display change, the window-arranging keys):
+// showing and hiding start from where the window really stands, so neither is
+// skipped as "already there".
+TEST(DockedBarMovedFromOutside, ShowsAtTopZeroAndHidesAtTheHiddenTopAgain) {
+    constexpr int kBarLeft = 1024 - 88;
+    const struct {
+        const char* name;
+        void (*arrange)(BarSession&);
+        void (*event)(BarSession&);
+        int top;
+    } cases[] = {
+        {"shown, nudged under the resting pointer, then a move",
+         [](BarSession& s) {
+             s.overPause();
+             s.platform.moveWindowFromOutside(kBarLeft - 8, 2);
+         },
+         [](BarSession& s) { s.overPause(); }, kShownTop},
+        {"hidden under the resting pointer, put fully on the screen, then a leave and the tick",
+         [](BarSession& s) {
+             s.overExit();
+             s.overPause();
+             s.platform.advance(300);
+             s.platform.moveWindowFromOutside(kBarLeft, 0);
+         },
+         [](BarSession& s) {
+             s.offTheBar();
+             s.platform.advance(300);
+         },
+         kHiddenTop},
+    };
+    for (const auto& c : cases) {
+        BarSession s;
+        c.arrange(s);
+        c.event(s);
+        EXPECT_EQ(s.platform.windowLeft, kBarLeft) << c.name;
+        EXPECT_EQ(s.top(), c.top) << c.name;
+    }
+}
+
 TEST(DockedBarPanel, MovesOverThePanelNeverMoveTheWindow) {
     ProgramSession s;
     s.startProgram();

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "app/Program.h"
 #include "tests/unit/MainWindowFixture.h"
 
@@ -81,6 +84,30 @@ TEST_F(Startup, OnThePanelOnlyThePanelPicturesAreHitAndNoBarButton) {
     EXPECT_EQ(frame.height(), 141);
 }
 
+// Image1 is 140 rows tall in a 141-row panel: the last row is the form's own
+// background, the system's button-face colour.
+TEST_F(Startup, PanelBottomRowIsTheSystemButtonFaceAndFollowsItsChanges) {
+    const auto bottomRowIs = [](const Bitmap& frame, Pixel colour) {
+        for (int x = 0; x < frame.width(); ++x) {
+            if (!(frame.at(x, frame.height() - 1) == colour)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    const Pixel classic{200, 208, 212, 0};
+    const Pixel highContrast{0, 0, 0, 0};
+    platform.buttonFace = classic;
+    startProgram();
+    EXPECT_TRUE(bottomRowIs(window->paint(), classic));
+    EXPECT_FALSE(window->paint().at(200, 139) == classic);  // Image1 above it
+
+    const int repaintsBefore = platform.laterRepaints;
+    platform.changeSystemColours(highContrast);
+    EXPECT_GT(platform.laterRepaints, repaintsBefore);
+    EXPECT_TRUE(bottomRowIs(window->paint(), highContrast));
+}
+
 TEST_F(Startup, CloseFromOutsideEndsWithoutAQuestion) {
     startProgram();
     const std::size_t boxesBefore = platform.boxes.size();
@@ -100,6 +127,114 @@ TEST_F(Startup, ApplicationRunsTheLoopAndCleansUpWithExitCodeZero) {
     EXPECT_TRUE(platform.quitRequested);
     EXPECT_TRUE(platform.windowDestroyed);
     EXPECT_FALSE(platform.timerRunning(kScreenTimerId));
+}
+
+// Windows may end the process as soon as the window has answered the end of
+// the session, so the clean-up runs inside that notification, wherever the
+// program is, and the process ends there; the message loop is not waited for.
+TEST(SessionEnd, CleansUpAndEndsTheProcessInsideTheNotification) {
+    const struct {
+        const char* when;
+        std::function<void(FakePlatform&)> inTheLoop;
+    } cases[] = {
+        {"on the panel", [](FakePlatform& platform) { platform.endSession(true); }},
+        {"while capturing",
+         [](FakePlatform& platform) {
+             clickOn(platform, "btnScreen");
+             platform.advance(2500);
+             platform.endSession(true);
+         }},
+        {"while the exit question is open",
+         [](FakePlatform& platform) {
+             clickOn(platform, "btnScreen");
+             platform.advance(1500);
+             platform.answerBox = [&platform](const BoxCall&) {
+                 platform.endSession(true);
+                 return BoxResult::No;
+             };
+             platform.click(44 + 22, 9);  // the docked bar's exit button
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        FakePlatform platform;
+        platform.onMessageLoop = [&] {
+            c.inTheLoop(platform);
+            ADD_FAILURE() << "the program went on after the end of the session";
+        };
+        try {
+            runApplication(platform);
+            ADD_FAILURE() << "the application returned instead of ending the process";
+        } catch (const FakePlatform::ProcessExit& exit) {
+            EXPECT_EQ(exit.code, 0);
+        }
+        const auto ended = std::find(platform.log.begin(), platform.log.end(), "EndSession");
+        const auto destroyed = std::find(ended, platform.log.end(), "DestroyWindow");
+        EXPECT_NE(destroyed, platform.log.end()) << "the window was not destroyed inside the notification";
+        EXPECT_EQ(platform.log.back(), "ExitProcess 0");
+        EXPECT_FALSE(platform.quitRequested);
+        EXPECT_FALSE(platform.timerRunning(kScreenTimerId));
+        EXPECT_FALSE(platform.timerRunning(kHideTimerId));
+    }
+}
+
+TEST(SessionEnd, ACancelledLogOffChangesNothing) {
+    FakePlatform platform;
+    std::size_t capturesBefore = 0;
+    const auto captures = [&platform] {
+        return std::count_if(platform.files.begin(), platform.files.end(),
+                             [](const auto& file) { return file.first.find("\\kv528_") != std::string::npos; });
+    };
+    platform.onMessageLoop = [&] {
+        clickOn(platform, "btnScreen");
+        platform.advance(1500);
+        capturesBefore = static_cast<std::size_t>(captures());
+        platform.endSession(false);
+        platform.advance(1000);
+        EXPECT_FALSE(platform.windowDestroyed);
+        EXPECT_FALSE(platform.quitRequested);
+        EXPECT_EQ(static_cast<std::size_t>(captures()), capturesBefore + 1) << "capture stopped";
+        platform.events->closeRequested();
+    };
+    EXPECT_EQ(runApplication(platform), 0);
+    EXPECT_EQ(capturesBefore, 1u);
+    EXPECT_EQ(platform.countLog("ExitProcess 0"), 0u);
+    EXPECT_TRUE(platform.windowDestroyed);
+}
+
+// Without its window the program cannot run: the default failure box says
+// why (a half-made window is gone by then), no message loop runs, and the exit
+// code is not 0.
+TEST(WindowNotMade, TheFailureIsShownAndTheProgramEndsWithANonZeroCode) {
+    const struct {
+        const char* what;
+        void (*fail)(FakePlatform&);
+        const char* text;
+    } cases[] = {
+        {"the window", [](FakePlatform& p) { p.windowCreationFails = true; }, "Unable to create the main window."},
+        {"the path box", [](FakePlatform& p) { p.pathBoxCreationFails = true; }, "Unable to create the path box."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakePlatform platform;
+        c.fail(platform);
+        platform.onMessageLoop = [] { ADD_FAILURE() << "the message loop ran without a window"; };
+        const int exitCode = runApplication(platform);
+        EXPECT_NE(exitCode, 0);
+        EXPECT_EQ(exitCode, kNoWindowExitCode);
+        ASSERT_EQ(platform.boxes.size(), 1u);
+        const BoxCall& box = platform.boxes.front();
+        EXPECT_EQ(box.text, c.text);
+        EXPECT_EQ(box.caption, "kv528");
+        EXPECT_EQ(box.buttons, BoxButtons::Ok);
+        EXPECT_EQ(box.icon, BoxIcon::Error);
+        EXPECT_FALSE(platform.windowShown);
+        const auto boxAt = std::find(platform.log.begin(), platform.log.end(), "MessageBox " + box.text);
+        if (platform.windowCreated) {
+            EXPECT_NE(std::find(platform.log.begin(), boxAt, "DestroyWindow"), boxAt)
+                << "the half-made window was still there under the box";
+        }
+    }
 }
 
 TEST_F(Startup, AFailureInCreationIsShownAndTheWindowStillShows) {

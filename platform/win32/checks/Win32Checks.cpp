@@ -187,8 +187,9 @@ public:
         ++closes;
         platform->quit();
     }
-    void sessionEnding() override {}
     void densityChanged(int) override {}
+    void systemColoursChanged() override {}
+    void windowMoved(int, int) override {}
     void unexpectedFailure(const std::string&) override {}
 
     static constexpr int kTimerId = 5;

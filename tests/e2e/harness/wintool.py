@@ -7,6 +7,8 @@ SW_RESTORE, SW_MINIMIZE = 9, 6
 CSIDL_DESKTOPDIRECTORY = 0x10
 WS_CAPTION, WS_BORDER, WS_THICKFRAME, WS_POPUP, WS_SYSMENU = 0x00C00000, 0x00800000, 0x00040000, 0x80000000, 0x00080000
 ES_READONLY = 0x0800
+COLOR_BTNFACE = 15
+ENDED_BY_SYSTEM = 77  # exit code of a process that `endsession` had to end
 
 
 # Commands that only read: safe to run again.
@@ -59,12 +61,36 @@ class WinTool:
     def show(self, hwnd, command):
         return self._lines("show", hwnd, command)[0]
 
+    def move(self, hwnd, left, top):
+        """Moves a window from outside (SetWindowPos); returns where it stands then."""
+        place = self._lines("move", hwnd, left, top)[0]
+        return place["left"], place["top"]
+
     def key(self, hwnd, virtual_key):
         return self._run("key", hwnd, virtual_key).returncode
 
     def dpi_change(self, hwnd, dpi):
         """WM_DPICHANGED to the window, answered before this returns."""
         return self._run("dpichange", hwnd, dpi).returncode
+
+    def end_session(self, hwnd, ending):
+        """Log-off as Windows does it: WM_QUERYENDSESSION, then WM_ENDSESSION with `ending`; a
+        process still there once its window has answered a real end is ended (ENDED_BY_SYSTEM)."""
+        return self._lines("endsession", hwnd, 1 if ending else 0)[0]
+
+    def system_colour(self, index, rgb=None, pid=None):
+        """(r, g, b) of a system colour, after setting it to `rgb` when given (SetSysColors).
+
+        With `pid` the change is made inside that running process: under Wine a process
+        reads the system colours once, so only a change made in it reaches what it reads.
+        """
+        args = ["syscolor", index]
+        if rgb:
+            args.append(f"{rgb[0]:02x}{rgb[1]:02x}{rgb[2]:02x}")
+            if pid:
+                args.append(pid)
+        colour = self._lines(*args)[0]
+        return colour["red"], colour["green"], colour["blue"]
 
     def version(self, windows_path):
         return self._lines("version", windows_path)[0]

@@ -1,6 +1,10 @@
 #include "Actions.h"
 
+#include "Handles.h"
 #include "Json.h"
+#include "RemoteProbe.h"
+
+#include <cwchar>
 
 namespace wintool {
 
@@ -26,6 +30,19 @@ int showWindow(HWND window, int command) {
     }
     const bool wasVisible = ShowWindow(window, command) != FALSE;
     emit(Json{}.field("was_visible", wasVisible).field("iconic", IsIconic(window) != FALSE).text());
+    return 0;
+}
+
+int moveWindow(HWND window, int left, int top) {
+    if (!IsWindow(window)) {
+        return 3;
+    }
+    if (!SetWindowPos(window, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE)) {
+        return 4;
+    }
+    RECT place{};
+    GetWindowRect(window, &place);
+    emit(Json{}.field("left", static_cast<int>(place.left)).field("top", static_cast<int>(place.top)).text());
     return 0;
 }
 
@@ -55,6 +72,66 @@ int sendDpiChange(HWND window, int dpi) {
                             &result) == 0) {
         return 4;
     }
+    return 0;
+}
+
+int endSession(HWND window, bool ending) {
+    if (!IsWindow(window)) {
+        return 3;
+    }
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    const OwnedHandle process{
+        OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId)};
+    if (!process) {
+        return 5;
+    }
+    constexpr UINT kAnswerTimeoutMs = 5000;
+    DWORD_PTR agreed = FALSE;
+    const bool asked = SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL,
+                                           kAnswerTimeoutMs, &agreed) != 0;
+    DWORD_PTR ignored = 0;
+    // A window that ends its process while handling the message never answers.
+    const bool answered = SendMessageTimeoutW(window, WM_ENDSESSION, ending ? TRUE : FALSE, ENDSESSION_LOGOFF,
+                                              SMTO_NORMAL, kAnswerTimeoutMs, &ignored) != 0;
+    bool endedBySystem = false;
+    if (ending && answered && WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT) {
+        endedBySystem = TerminateProcess(process.get(), kEndedBySystem) != FALSE;
+    }
+    emit(Json{}
+             .field("asked", asked)
+             .field("agreed", asked && agreed != FALSE)
+             .field("answered", answered)
+             .field("ended_by_system", endedBySystem)
+             .text());
+    return 0;
+}
+
+int systemColour(int index, const wchar_t* rgbHex, DWORD processId) {
+    COLORREF now = GetSysColor(index);
+    if (rgbHex != nullptr) {
+        const auto rgb = static_cast<unsigned long>(std::wcstoul(rgbHex, nullptr, 16));
+        now = RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+        if (processId != 0) {
+            const RemoteProbe probe{processId};
+            const auto packed = (static_cast<ULONG_PTR>(index) << 32) | now;
+            const auto set = probe.loaded() ? probe.call("SetSystemColour", reinterpret_cast<void*>(packed))
+                                            : std::nullopt;
+            if (!set || *set != 1) {
+                return 5;
+            }
+        } else if (!SetSysColors(1, &index, &now)) {
+            return 4;
+        }
+        // Under Wine this process's own copy may differ when the change was
+        // made elsewhere: the colour reported is the one set.
+    }
+    emit(Json{}
+             .field("index", index)
+             .field("red", static_cast<int>(GetRValue(now)))
+             .field("green", static_cast<int>(GetGValue(now)))
+             .field("blue", static_cast<int>(GetBValue(now)))
+             .text());
     return 0;
 }
 

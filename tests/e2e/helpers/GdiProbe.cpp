@@ -35,3 +35,15 @@ extern "C" __declspec(dllexport) DWORD WINAPI DescribeFont(LPVOID query) {
                ? 2
                : 1;
 }
+
+// Sets one system colour from inside the program. Under Wine each process
+// keeps its own copy of the system colours, read once, so only a change made
+// in the program's own process reaches what it reads; the system then sends
+// WM_SYSCOLORCHANGE to every top-level window as usual. The argument carries
+// the colour's index in its high 32 bits and the COLORREF in the low ones.
+extern "C" __declspec(dllexport) DWORD WINAPI SetSystemColour(LPVOID packed) {
+    const auto value = reinterpret_cast<ULONG_PTR>(packed);
+    const int index = static_cast<int>(value >> 32);
+    const auto colour = static_cast<COLORREF>(value & 0xFFFFFFFFu);
+    return SetSysColors(1, &index, &colour) ? 1 : 0;
+}

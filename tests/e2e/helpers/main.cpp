@@ -26,8 +26,9 @@ int numberArgument(const wchar_t* text) { return static_cast<int>(std::wcstol(te
 
 int usage() {
     wintool::emit("usage: wintool windows [--exe NAME] [--class NAME] [--visible] | children HWND | box HWND |"
-                  " click HWND ID | close HWND | show HWND SW | key HWND VK | dpichange HWND DPI | version FILE |"
-                  " gdicount PID | screen | folder CSIDL | record LOG ARG...");
+                  " click HWND ID | close HWND | show HWND SW | move HWND X Y | key HWND VK | dpichange HWND DPI |"
+                  " version FILE | endsession HWND 0|1 | syscolor INDEX [RRGGBB [PID]] | gdicount PID | screen |"
+                  " folder CSIDL | record LOG ARG...");
     return 2;
 }
 
@@ -82,11 +83,21 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"show" && rest == 2) {
         return wintool::showWindow(windowArgument(args[0]), numberArgument(args[1]));
     }
+    if (command == L"move" && rest == 3) {
+        return wintool::moveWindow(windowArgument(args[0]), numberArgument(args[1]), numberArgument(args[2]));
+    }
     if (command == L"key" && rest == 2) {
         return wintool::postKey(windowArgument(args[0]), numberArgument(args[1]));
     }
     if (command == L"dpichange" && rest == 2) {
         return wintool::sendDpiChange(windowArgument(args[0]), numberArgument(args[1]));
+    }
+    if (command == L"endsession" && rest == 2) {
+        return wintool::endSession(windowArgument(args[0]), numberArgument(args[1]) != 0);
+    }
+    if (command == L"syscolor" && rest >= 1 && rest <= 3) {
+        return wintool::systemColour(numberArgument(args[0]), rest >= 2 ? args[1] : nullptr,
+                                     rest == 3 ? static_cast<DWORD>(numberArgument(args[2])) : 0);
     }
     if (command == L"version" && rest == 1) {
         return wintool::describeVersion(args[0]);
