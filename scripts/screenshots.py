@@ -69,15 +69,21 @@ def window_of(env):
     return found[0] if found else None
 
 
-def shoot_at_density(env, program, dpi, docs):
-    """The panel and the shown bar once more, with the system set to `dpi`."""
-    run("wine", "reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
-        "/d", str(dpi), "/f", env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+def start_program(env, program):
+    """kv528.exe started with the pointer parked off its panel; back once its window is up."""
     run("xdotool", "mousemove", "5", str(HEIGHT - 5), env=env)
     wine = subprocess.Popen(["wine", "C:\\kv528\\kv528.exe"], env=env, cwd=program,
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     wait_for(lambda: window_of(env), 30)
     time.sleep(1.5)
+    return wine
+
+
+def shoot_at_density(env, program, dpi, docs):
+    """The panel and the shown bar once more, with the system set to `dpi`."""
+    run("wine", "reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
+        "/d", str(dpi), "/f", env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    wine = start_program(env, program)
     layout = json.loads((REPO / "ui" / "PanelLayout.json").read_text())
     width, height = scaled(layout["panel"]["width"], dpi), scaled(layout["panel"]["height"], dpi)
     start = next(c for c in layout["controls"] if c["name"] == "btnScreen")
@@ -122,12 +128,7 @@ def main():
         subprocess.run(["display", "-window", "root", str(screen)], env=env)
         program = pathlib.Path(env["WINEPREFIX"]) / "drive_c/kv528"
         shutil.copytree(release, program)
-        run("xdotool", "mousemove", "5", str(HEIGHT - 5), env=env)
-        wine = subprocess.Popen(["wine", "C:\\kv528\\kv528.exe"], env=env, cwd=program,
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
-        wait_for(lambda: window_of(env), 30)
-        time.sleep(1.5)
+        wine = start_program(env, program)
         layout = json.loads((REPO / "ui" / "PanelLayout.json").read_text())
         panel = layout["panel"]
         start = next(c for c in layout["controls"] if c["name"] == "btnScreen")

@@ -251,14 +251,19 @@ def test_save_folder_that_cannot_be_made_gives_the_error_box_and_a_clean_exit(kv
         assert f.read() == b"not a folder\n"
 
 
-@pytest.mark.parametrize("shape", ["panel", "bar"])
-def test_close_request_from_outside_ends_the_program_without_a_question(kv528, display, save_folder, shape):
+def start_in_shape(kv528, display, save_folder, shape):
+    """The program started, and for "bar" capturing, with its first capture file written."""
     kv528.start()
     panel = kv528.wait_main_window()
     if shape == "bar":
         click_start(kv528, display, panel)
         wait_docked(kv528, display)
         poll(lambda: save_folder.completed(), 10, 0.1, "a capture file")
+
+
+@pytest.mark.parametrize("shape", ["panel", "bar"])
+def test_close_request_from_outside_ends_the_program_without_a_question(kv528, display, save_folder, shape):
+    start_in_shape(kv528, display, save_folder, shape)
 
     kv528.request_close()
 
@@ -274,12 +279,7 @@ def test_close_request_from_outside_ends_the_program_without_a_question(kv528, d
 @pytest.mark.parametrize("shape", ["panel", "bar"])
 def test_end_of_the_session_cleans_up_inside_the_notification_and_exits_with_code_zero(kv528, display, wintool,
                                                                                          save_folder, shape):
-    kv528.start()
-    panel = kv528.wait_main_window()
-    if shape == "bar":
-        click_start(kv528, display, panel)
-        wait_docked(kv528, display)
-        poll(lambda: save_folder.completed(), 10, 0.1, "a capture file")
+    start_in_shape(kv528, display, save_folder, shape)
 
     answer = wintool.end_session(kv528.main_window()["hwnd"], ending=True)
 
