@@ -1,6 +1,7 @@
 """The Win32 helper program, run in the test's prefix."""
 
 import json
+import subprocess
 
 BM_OK, IDYES, IDNO = 1, 6, 7
 SW_RESTORE, SW_MINIMIZE = 9, 6
@@ -21,11 +22,19 @@ class WinTool:
         self.exe = exe_path
 
     def _run(self, *args, check=True):
-        result = self.prefix.wine(self.exe, *[str(a) for a in args], check=False)
-        # On a loaded machine wine now and then fails to start a program at
-        # all (exit 1, nothing printed); a query is simply asked again.
-        if result.returncode == 1 and not result.stdout and not result.stderr and args[0] in QUERIES:
-            result = self.prefix.wine(self.exe, *[str(a) for a in args], check=False)
+        command = [self.exe, *[str(a) for a in args]]
+        if args[0] not in QUERIES:
+            result = self.prefix.wine(*command, check=False)
+        else:
+            # Now and then wine fails to start a program at all (exit 1,
+            # nothing printed) or the start hangs; a query is simply asked again.
+            try:
+                result = self.prefix.wine(*command, timeout=15, check=False)
+                failed_to_start = result.returncode == 1 and not result.stdout and not result.stderr
+            except subprocess.TimeoutExpired:
+                failed_to_start = True
+            if failed_to_start:
+                result = self.prefix.wine(*command, check=False)
         if check and result.returncode != 0:
             raise RuntimeError(f"wintool {' '.join(map(str, args))} failed with {result.returncode}: "
                                f"{result.stderr.decode(errors='replace')}")
