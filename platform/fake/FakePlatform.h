@@ -103,7 +103,7 @@ public:
     int dpi = 96;
     // Sets the density and tells the window, as the system does.
     void changeDensity(int newDpi);
-    int screenBitsPerPixel = 32;  // 1, 4, 8, 16, 24 or 32 (fakeScreenColours at 8 or fewer)
+    int screenBitsPerPixel = 32;  // 1, 4, 8, 16, 24 or 32 (screenColourTable at 8 or fewer)
     // The last capture's bitmap memory, taken by the next capture as the
     // Windows platform takes its kept DIB section.
     std::vector<std::uint8_t> spareScreenMemory;

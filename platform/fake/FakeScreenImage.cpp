@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "base/Failure.h"
+#include "base/ScreenColours.h"
 #include "platform/fake/FakePlatform.h"
 
 namespace kv528 {
@@ -19,7 +20,7 @@ int squaredDistance(const Pixel& a, const Pixel& b) {
 // depth would show them.
 class RowPacker {
 public:
-    explicit RowPacker(int bitsPerPixel) : depth_(bitsPerPixel), colours_(fakeScreenColours(bitsPerPixel)) {}
+    explicit RowPacker(int bitsPerPixel) : depth_(bitsPerPixel), colours_(screenColourTable(bitsPerPixel)) {}
 
     const std::vector<Pixel>& colours() const { return colours_; }
 
@@ -147,35 +148,6 @@ private:
 };
 
 }  // namespace
-
-std::vector<Pixel> fakeScreenColours(int bitsPerPixel) {
-    switch (bitsPerPixel) {
-        case 1:
-            return {Pixel{0, 0, 0, 0}, kWhite};
-        case 4: {
-            std::vector<Pixel> vga;
-            const std::uint8_t levels[16][3] = {
-                {0, 0, 0},     {128, 0, 0},   {0, 128, 0},   {128, 128, 0}, {0, 0, 128},   {128, 0, 128},
-                {0, 128, 128}, {192, 192, 192}, {128, 128, 128}, {255, 0, 0}, {0, 255, 0}, {255, 255, 0},
-                {0, 0, 255},   {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
-            for (const auto& [red, green, blue] : levels) {
-                vga.push_back(Pixel{blue, green, red, 0});
-            }
-            return vga;
-        }
-        case 8: {
-            std::vector<Pixel> colours;
-            for (int i = 0; i < 256; ++i) {
-                colours.push_back(Pixel{static_cast<std::uint8_t>((i & 3) * 255 / 3),
-                                        static_cast<std::uint8_t>(((i >> 2) & 7) * 255 / 7),
-                                        static_cast<std::uint8_t>(((i >> 5) & 7) * 255 / 7), 0});
-            }
-            return colours;
-        }
-        default:
-            return {};
-    }
-}
 
 std::unique_ptr<ScreenImage> makeFakeScreenImage(FakePlatform& platform, ScreenSize size) {
     return std::make_unique<FakeScreenImage>(platform, size);

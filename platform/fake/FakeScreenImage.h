@@ -14,11 +14,6 @@ namespace kv528 {
 
 class FakePlatform;
 
-// The colour table of the fake screen at 8 bits a pixel or fewer: black and
-// white at 1 bit, the sixteen colours of the VGA palette at 4, and at 8
-// three bits of red, three of green and two of blue (index rrrgggbb).
-std::vector<Pixel> fakeScreenColours(int bitsPerPixel);
-
 std::unique_ptr<ScreenImage> makeFakeScreenImage(FakePlatform& platform, ScreenSize size);
 
 }  // namespace kv528

@@ -10,6 +10,7 @@
 #include "imaging/PngPicture.h"
 #include "imaging/PngReader.h"
 #include "base/Failure.h"
+#include "base/ScreenColours.h"
 #include "platform/fake/FakeScreenImage.h"
 #include "tests/reference/BareJpeg.h"
 #include "tests/unit/MainWindowFixture.h"
@@ -179,7 +180,7 @@ Bitmap expectedFrame(const Bitmap& screen, const PngImage* watermark, const Bitm
 // bits or fewer the entries of the fake screen's colour table.
 void paintAtDepth(Bitmap& screen, int depth) {
     paintTestPattern(screen);
-    const std::vector<Pixel> colours = fakeScreenColours(depth);
+    const std::vector<Pixel> colours = screenColourTable(depth);
     const auto five = [](std::uint8_t value) { return static_cast<std::uint8_t>((value & 0xF8) | value >> 5); };
     for (int y = 0; y < screen.height(); ++y) {
         for (int x = 0; x < screen.width(); ++x) {
@@ -296,7 +297,7 @@ TEST(CaptureCycleBytes, TheBitmapFileLeftByAFailureIsAtTheScreensDepth) {
         EXPECT_EQ(field(2, 4), c.fileBytes) << c.depth;
         EXPECT_EQ(field(10, 4), c.pixelOffset) << c.depth;
         EXPECT_EQ(field(28, 2), static_cast<std::uint32_t>(c.depth));
-        const std::vector<Pixel> colours = fakeScreenColours(c.depth);
+        const std::vector<Pixel> colours = screenColourTable(c.depth);
         for (std::size_t i = 0; i < colours.size(); ++i) {
             const Pixel entry{file[54 + 4 * i], file[55 + 4 * i], file[56 + 4 * i], file[57 + 4 * i]};
             ASSERT_EQ(entry, colours[i]) << c.depth << " bits, colour " << i;
