@@ -40,7 +40,7 @@ void CaptureCycle::run() {
         return;
     }
     controls_.switchCaptureTimer(false);
-    system_.boxes.messageBox(BoxOwner::MainWindow, kCaptureFailed, "提示", BoxButtons::Ok,
+    services_.boxes.messageBox(BoxOwner::MainWindow, kCaptureFailed, "提示", BoxButtons::Ok,
                              BoxIcon::Error);
     controls_.endProgram();
 }
@@ -49,20 +49,20 @@ void CaptureCycle::runSteps(CycleBuffers& buffers) {
     state_.SaveDir.makeIfMissing();
     const std::string saveDir = state_.SaveDir.ansi();
 
-    const LocalDate date = system_.clock.localDate();
-    const LocalTime time = system_.clock.localTime();
+    const LocalDate date = services_.clock.localDate();
+    const LocalTime time = services_.clock.localTime();
 
     const std::unique_ptr<ScreenImage> screen =
-        system_.screen.captureScreen(system_.screen.screenSize());
+        services_.screen.captureScreen(services_.screen.screenSize());
 
-    const std::string path = joinPath(system_.codePage, saveDir, captureFileName(date, time));
+    const std::string path = joinPath(services_.codePage, saveDir, captureFileName(date, time));
     // The screen bitmap lies in its memory as the file's pixels: with the
     // headers in front of them the file is written as it is.
     const std::span<std::uint8_t> bitmapFile = screen->fileImage();
     writeBmpHeaders(bitmapFile, screen->layout());
-    system_.files.createFile(path)->write(bitmapFile);
+    services_.files.createFile(path)->write(bitmapFile);
 
-    system_.files.readFile(path, buffers.bitmapFile);
+    services_.files.readFile(path, buffers.bitmapFile);
     // A 32-bit file is used where it was read; a file of another depth is
     // copied out into a 32-bit bitmap of its own.
     BitmapView secondBitmap = bmpPixelsInPlace(buffers.bitmapFile);
@@ -73,14 +73,14 @@ void CaptureCycle::runSteps(CycleBuffers& buffers) {
 
     if (watermark_) {
         const Picture& watermark = *watermark_;
-        const ScreenSize now = system_.screen.screenSize();
+        const ScreenSize now = services_.screen.screenSize();
         const int x = (now.width - watermark.width()) / 2;  // truncates toward zero
         const int y = (now.height - watermark.height()) / 2;
         watermark.draw(secondBitmap, x, y);
     }
 
     {
-        const std::unique_ptr<OutputFile> file = system_.files.createFile(path);
+        const std::unique_ptr<OutputFile> file = services_.files.createFile(path);
         encodeCaptureJpeg(secondBitmap, buffers.jpegFile);
         file->write(buffers.jpegFile);
     }

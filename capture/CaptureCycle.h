@@ -27,7 +27,7 @@ inline constexpr std::int32_t kBatchSize = 120;
 
 class CaptureCycle {
 public:
-    struct System {
+    struct Services {
         FileSystem& files;
         Clock& clock;
         Screen& screen;
@@ -37,9 +37,9 @@ public:
 
     // `watermark` is the holder the cycle draws from: whatever it holds at
     // the time of each capture.
-    CaptureCycle(System system, ProgramState& state, const std::shared_ptr<const Picture>& watermark,
+    CaptureCycle(Services services, ProgramState& state, const std::shared_ptr<const Picture>& watermark,
                  CaptureControls& controls, PauseAndQuestions& questions)
-        : system_(system), state_(state), watermark_(watermark), controls_(controls),
+        : services_(services), state_(state), watermark_(watermark), controls_(controls),
           questions_(questions) {}
 
     // One capture, with its own failure rule.
@@ -48,7 +48,7 @@ public:
 private:
     void runSteps(CycleBuffers& buffers);
 
-    System system_;
+    Services services_;
     ProgramState& state_;
     const std::shared_ptr<const Picture>& watermark_;
     CaptureControls& controls_;

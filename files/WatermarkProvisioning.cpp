@@ -18,23 +18,23 @@ constexpr char kSourceName[] = "kv528.dll";
 constexpr char kUserCacheFolder[] = "kv528";
 }  // namespace
 
-void provideWatermark(WatermarkSystem system, const std::string& systemFolder,
+void provideWatermark(WatermarkServices services, const std::string& systemFolder,
                       const std::string& watermarkSourcePath,
                       std::shared_ptr<const Picture>& holder) {
-    const std::string cachePath = joinPath(system.codePage, systemFolder, kCacheName);
-    const std::string firstSource = joinPath(system.codePage, systemFolder, kSourceName);
+    const std::string cachePath = joinPath(services.codePage, systemFolder, kCacheName);
+    const std::string firstSource = joinPath(services.codePage, systemFolder, kSourceName);
     // An ordinary user cannot write into the system folder; the user's own
     // copy stands in for it there. Empty when the shell knows no such folder.
-    const std::string localAppData = system.files.localAppDataFolder();
+    const std::string localAppData = services.files.localAppDataFolder();
     const std::string userCacheFolder =
-        localAppData.empty() ? std::string() : joinPath(system.codePage, localAppData, kUserCacheFolder);
+        localAppData.empty() ? std::string() : joinPath(services.codePage, localAppData, kUserCacheFolder);
     const std::string userCachePath =
-        userCacheFolder.empty() ? std::string() : joinPath(system.codePage, userCacheFolder, kCacheName);
+        userCacheFolder.empty() ? std::string() : joinPath(services.codePage, userCacheFolder, kCacheName);
     const auto cacheThatExists = [&]() -> std::string {
-        if (system.files.fileExists(cachePath)) {
+        if (services.files.fileExists(cachePath)) {
             return cachePath;
         }
-        if (!userCachePath.empty() && system.files.fileExists(userCachePath)) {
+        if (!userCachePath.empty() && services.files.fileExists(userCachePath)) {
             return userCachePath;
         }
         return {};
@@ -46,19 +46,19 @@ void provideWatermark(WatermarkSystem system, const std::string& systemFolder,
     std::string readPath = cacheThatExists();
     if (readPath.empty()) {
         std::string source;
-        if (system.files.fileExists(firstSource)) {
+        if (services.files.fileExists(firstSource)) {
             source = firstSource;
-        } else if (system.files.fileExists(watermarkSourcePath)) {
+        } else if (services.files.fileExists(watermarkSourcePath)) {
             source = watermarkSourcePath;
         } else {
-            system.boxes.messageBox(BoxOwner::MainWindow, "kv528.dll文件不存在!", "提示",
+            services.boxes.messageBox(BoxOwner::MainWindow, "kv528.dll文件不存在!", "提示",
                                     BoxButtons::Ok, BoxIcon::Information);
             return;
         }
-        system.library.FileCopy(source, cachePath);
-        if (!system.files.fileExists(cachePath) && !userCachePath.empty()) {
-            system.files.makeFolder(userCacheFolder);
-            system.library.FileCopy(source, userCachePath);
+        services.library.FileCopy(source, cachePath);
+        if (!services.files.fileExists(cachePath) && !userCachePath.empty()) {
+            services.files.makeFolder(userCacheFolder);
+            services.library.FileCopy(source, userCachePath);
         }
         readPath = cacheThatExists();
         if (readPath.empty()) {
@@ -68,7 +68,7 @@ void provideWatermark(WatermarkSystem system, const std::string& systemFolder,
     }
 
     std::vector<std::uint8_t> file;
-    system.files.readFile(readPath, file);
+    services.files.readFile(readPath, file);
     holder = std::make_shared<const PngPicture>(readPng(file));
 }
 

@@ -17,7 +17,7 @@ class CodePage;
 class FileLibrary;
 class FileSystem;
 
-struct WatermarkSystem {
+struct WatermarkServices {
     FileSystem& files;
     FileLibrary& library;
     Boxes& boxes;
@@ -26,7 +26,7 @@ struct WatermarkSystem {
 
 // On success the holder gets the PNG picture; a failed read throws and leaves
 // the holder as it was.
-void provideWatermark(WatermarkSystem system, const std::string& systemFolder,
+void provideWatermark(WatermarkServices services, const std::string& systemFolder,
                       const std::string& watermarkSourcePath,
                       std::shared_ptr<const Picture>& holder);
 

@@ -107,7 +107,7 @@ void writeBmpFile(BitmapView pixels, int bitsPerPixel, std::vector<std::uint8_t>
 namespace {
 
 // Where a valid file keeps its pixels.
-struct BmpLayout {
+struct ParsedBmp {
     int width = 0;
     int rows = 0;
     bool topDown = false;
@@ -118,7 +118,7 @@ struct BmpLayout {
     std::size_t tableEntries = 0;  // at 8 bits a pixel or fewer
 };
 
-BmpLayout parseBmp(std::span<const std::uint8_t> file) {
+ParsedBmp parseBmp(std::span<const std::uint8_t> file) {
     if (file.size() < 2 || file[0] != 'B' || file[1] != 'M') {
         refuse("bad signature, not \"BM\"");
     }
@@ -189,7 +189,7 @@ BmpLayout parseBmp(std::span<const std::uint8_t> file) {
             refuse("the colour table of " + std::to_string(tableEntries) + " entries overlaps the pixels");
         }
     }
-    return BmpLayout{width,        static_cast<int>(rows),
+    return ParsedBmp{width,        static_cast<int>(rows),
                      topDown,      bitsPerPixel,
                      pixelOffset,  static_cast<std::size_t>(rowBytes),
                      tableOffset,  tableEntries};
@@ -201,7 +201,7 @@ std::uint8_t widen5(unsigned value) {
 }
 
 // One stored row into 32-bit pixels.
-void unpackRow(const BmpLayout& layout, const std::uint8_t* from, const Pixel* colours, Pixel* row) {
+void unpackRow(const ParsedBmp& layout, const std::uint8_t* from, const Pixel* colours, Pixel* row) {
     const int width = layout.width;
     switch (layout.bitsPerPixel) {
         case 32:
@@ -236,7 +236,7 @@ void unpackRow(const BmpLayout& layout, const std::uint8_t* from, const Pixel* c
 }  // namespace
 
 void readBmpFile(std::span<const std::uint8_t> file, Bitmap& into) {
-    const BmpLayout layout = parseBmp(file);
+    const ParsedBmp layout = parseBmp(file);
     // Every index names an entry: those beyond the table read as black.
     Pixel colours[256] = {};
     for (std::size_t i = 0; i < layout.tableEntries; ++i) {
@@ -258,7 +258,7 @@ void readBmpFile(std::span<const std::uint8_t> file, Bitmap& into) {
 static_assert(sizeof(Pixel) == 4 && alignof(Pixel) == 1);
 
 BitmapView bmpPixelsInPlace(std::span<std::uint8_t> file) {
-    const BmpLayout layout = parseBmp(file);
+    const ParsedBmp layout = parseBmp(file);
     if (layout.bitsPerPixel != 32) {
         return {};
     }

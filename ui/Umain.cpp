@@ -26,7 +26,7 @@ TfrmMain::TfrmMain(Platform& platform, ProgramState& state)
       form_(platform, scaledLength(layout::kPanelWidth, dpi_), scaledLength(layout::kPanelHeight, dpi_),
             platform.buttonFaceColour()),
       questions_(platform, state, *this),
-      capture_({platform, platform, platform, platform, platform}, state, ImgPngOne.picture, *this,
+      capture_({.files = platform, .clock = platform, .screen = platform, .codePage = platform, .boxes = platform}, state, ImgPngOne.picture, *this,
                questions_) {
     describeControls();
     form_.setFailureHandler([this](const std::string& message) { showFailure(message); });
@@ -140,7 +140,7 @@ void TfrmMain::FormCreate() {
     const std::string systemFolder = platform_.systemFolder();
     state_.WatermarkSourcePath = folderOf(platform_, platform_.programPath()) + "kv528.dll";
 
-    provideWatermark({platform_, platform_, platform_, platform_}, systemFolder,
+    provideWatermark({.files = platform_, .library = platform_, .boxes = platform_, .codePage = platform_}, systemFolder,
                      state_.WatermarkSourcePath, ImgPngOne.picture);
 }
 

@@ -8,7 +8,7 @@
 #include "platform/win32/Dialogs.h"
 #include "platform/win32/DpiAwareness.h"
 #include "platform/win32/Files.h"
-#include "platform/win32/FolderLibrary.h"
+#include "platform/win32/FileLibrary.h"
 #include "platform/win32/KnownFolders.h"
 #include "platform/win32/MakePlatform.h"
 #include "platform/win32/Profile.h"

@@ -15,7 +15,7 @@ from harness import pictures
 from harness.captures import NAME, epoch_of
 from harness.drive import START_BUTTON, click_on_panel, start_capture, visible_buttons, wait_box_titled
 from harness.waiting import poll, stays
-from reliability import decodes, png_file, read_only, resize_disk, small_disk
+from harness.reliability import decodes, png_file, read_only, resize_disk, small_disk
 
 FAILURE_TEXT = "请检查png文件是否存在？及保存路径是否正确？"
 WATERMARK_W, WATERMARK_H = 635, 160

@@ -9,7 +9,7 @@ from harness.captures import FolderWatcher
 from harness.drive import (CHOOSE_BUTTON, CLOSE_ICON, NOTICE, OpenDialog, click_on_panel, park_pointer,
                            path_box_text, start_program, visible_buttons, wait_box_titled)
 from harness.waiting import poll, stays
-from reliability import read_only
+from harness.reliability import read_only
 
 SETTINGS = "Config.ini"
 

@@ -15,7 +15,7 @@ import pytest
 from harness.captures import NAME, FolderWatcher, epoch_of
 from harness.waiting import poll, stays
 from harness.drive import BATCH_QUESTION, start_capture, visible_buttons
-from reliability import decodes
+from harness.reliability import decodes
 
 CAPTURES = int(os.environ.get("KV528_LONG_CAPTURES", "600"))
 BATCH = 120

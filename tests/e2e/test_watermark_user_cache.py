@@ -10,7 +10,7 @@ from PIL import Image
 from harness import pictures
 from harness.installation import CSIDL_LOCAL_APPDATA
 from harness.waiting import poll
-from reliability import png_file, read_only
+from harness.reliability import png_file, read_only
 from test_startup_capture import click_start, expected_capture, wait_docked, watermark_picture
 
 

@@ -10,7 +10,7 @@ import shutil
 
 from conftest import ROOT, _setting
 
-CHECKS = _setting("KV528_WIN32_CHECKS", os.path.join(ROOT, "build", "mingw", "platform", "win32", "win32_checks.exe"))
+CHECKS = _setting("KV528_WIN32_CHECKS", os.path.join(ROOT, "build", "mingw", "tests", "win32", "win32_checks.exe"))
 
 
 def test_win32_platform_checks_pass_on_the_real_system(prefix):

@@ -9,7 +9,7 @@
 
 #include "base/Failure.h"
 
-namespace kv528 {
+namespace kv528::test {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -443,4 +443,4 @@ TEST(BmpFileTest, WritingAnotherDepthIsRefused) {
 }
 
 }  // namespace
-}  // namespace kv528
+}  // namespace kv528::test

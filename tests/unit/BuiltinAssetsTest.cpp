@@ -19,6 +19,7 @@
 
 #include <jpeglib.h>
 
+namespace kv528::test {
 namespace {
 
 using kv528::assets::Bytes;
@@ -269,3 +270,4 @@ TEST(BuiltinAssetsTest, SampleWatermarkIsAPngWithAlpha) {
 }
 
 }  // namespace
+}  // namespace kv528::test

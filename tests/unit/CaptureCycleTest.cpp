@@ -15,7 +15,7 @@
 #include "tests/reference/BareJpeg.h"
 #include "tests/unit/MainWindowFixture.h"
 
-namespace kv528::testing {
+namespace kv528::test {
 namespace {
 
 constexpr char kFailureText[] = "请检查png文件是否存在？及保存路径是否正确？";
@@ -386,4 +386,4 @@ TEST_F(CaptureCycle, EveryFailureEndsTheSameWayAndKeepsWhatWasWritten) {
 }
 
 }  // namespace
-}  // namespace kv528::testing
+}  // namespace kv528::test

@@ -14,7 +14,7 @@
 #include "imaging/JpegEncoder.h"
 #include "base/Failure.h"
 
-namespace kv528 {
+namespace kv528::test {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -159,4 +159,4 @@ TEST(JpegDecoderTest, BrokenFilesFailWithLibjpegsMessage) {
 }
 
 }  // namespace
-}  // namespace kv528
+}  // namespace kv528::test

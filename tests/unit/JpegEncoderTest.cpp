@@ -12,7 +12,7 @@
 #include "imaging/JpegDecoder.h"
 #include "base/Failure.h"
 
-namespace kv528 {
+namespace kv528::test {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -333,4 +333,4 @@ TEST(JpegEncoderTest, LibraryErrorsBecomeFailuresWithItsMessage) {
 }
 
 }  // namespace
-}  // namespace kv528
+}  // namespace kv528::test

@@ -11,7 +11,7 @@
 #include "ui/PanelLayout.h"
 #include "ui/Umain.h"
 
-namespace kv528::testing {
+namespace kv528::test {
 
 inline int centreX(const Control& control) { return control.left + control.width / 2; }
 inline int centreY(const Control& control) { return control.top + control.height / 2; }
@@ -61,4 +61,4 @@ inline void paintTestPattern(Bitmap& screen) {
     }
 }
 
-}  // namespace kv528::testing
+}  // namespace kv528::test

@@ -8,7 +8,7 @@
 #include "ui/Density.h"
 #include "ui/PanelLayout.h"
 
-namespace kv528::testing {
+namespace kv528::test {
 namespace {
 
 // The table gives every control its size; a picture control must be exactly
@@ -48,4 +48,4 @@ TEST(PanelLayout, UnknownControlNameIsRefused) {
 }
 
 }  // namespace
-}  // namespace kv528::testing
+}  // namespace kv528::test

@@ -2,7 +2,7 @@
 
 #include "tests/unit/MainWindowFixture.h"
 
-namespace kv528::testing {
+namespace kv528::test {
 namespace {
 
 constexpr char kDefault[] = "C:\\Users\\player\\Desktop\\kv528";
@@ -135,36 +135,5 @@ TEST(SaveFolderChoice, SettingsFileIsBesideAProgramInADoubleByteFolder) {
     EXPECT_EQ(state.WatermarkSourcePath, folder + "\\kv528.dll");
 }
 
-TEST(PanelLinks, EachIconMinimisesFirstThenOpensItsExactAddress) {
-    struct Case {
-        const char* control;
-        std::vector<std::string> calls;
-    };
-    const Case cases[] = {
-        {"ImgMin", {"Minimize"}},
-        {"ImgHelp", {"Minimize", "ShellExecute http://kv528.example/showInfoDetail.aspx?id=5331"}},
-        {"ImgWeb", {"Minimize", "ShellExecute http://kv528.example"}},
-    };
-    for (const Case& c : cases) {
-        ProgramSession s;
-        s.startProgram();
-        s.platform.log.clear();
-        clickOn(s.platform, c.control);
-        EXPECT_EQ(s.platform.log, c.calls);
-        EXPECT_FALSE(s.window->timerScreen.enabled());
-    }
-}
-
-TEST(PanelLinks, CaptureGoesOnWhileMinimised) {
-    ProgramSession s;
-    s.startProgram();
-    s.platform.answerBox = [](const BoxCall&) { return BoxResult::No; };
-    clickOn(s.platform, "ImgClose");  // No: running on the panel
-    clickOn(s.platform, "ImgMin");
-    s.platform.advance(3000);
-    EXPECT_TRUE(s.platform.minimized);
-    EXPECT_EQ(s.state.CaptureCount, 3);
-}
-
 }  // namespace
-}  // namespace kv528::testing
+}  // namespace kv528::test

@@ -6,7 +6,7 @@
 #include "app/Program.h"
 #include "tests/unit/MainWindowFixture.h"
 
-namespace kv528::testing {
+namespace kv528::test {
 namespace {
 
 using Startup = MainWindowTest;
@@ -250,4 +250,4 @@ TEST_F(Startup, AFailureInCreationIsShownAndTheWindowStillShows) {
 }
 
 }  // namespace
-}  // namespace kv528::testing
+}  // namespace kv528::test

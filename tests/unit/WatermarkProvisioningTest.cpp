@@ -34,7 +34,7 @@ protected:
     std::shared_ptr<const Picture> holder = builtIn;
 
     void provide() {
-        provideWatermark({platform, platform, platform, platform}, platform.system, kSecondSource, holder);
+        provideWatermark({.files = platform, .library = platform, .boxes = platform, .codePage = platform}, platform.system, kSecondSource, holder);
     }
 
     std::vector<std::string> fileCalls() const {
@@ -157,7 +157,7 @@ TEST_F(WatermarkProvisioning, CacheInTheSystemFolderWinsOverTheUsersCopy) {
         fresh.files[kUserCache] = pngOfWidth(11);
         fresh.files[kFirstSource] = pngOfWidth(8);
         std::shared_ptr<const Picture> picture = builtIn;
-        provideWatermark({fresh, fresh, fresh, fresh}, fresh.system, kSecondSource, picture);
+        provideWatermark({.files = fresh, .library = fresh, .boxes = fresh, .codePage = fresh}, fresh.system, kSecondSource, picture);
         EXPECT_EQ(picture->width(), static_cast<int>(c.expectedWidth)) << c.name;
         EXPECT_EQ(fresh.countLog("ReadFile " + c.read), 1u) << c.name;
         EXPECT_EQ(fresh.countLog("FileCopy " + kFirstSource + " -> " + kCache), 0u) << c.name;

@@ -1,7 +1,7 @@
 #include "Record.h"
 
 #include "Json.h"
-#include "Windows.h"
+#include "WindowReading.h"
 
 #include <windows.h>
 

@@ -7,7 +7,7 @@
 #include "Json.h"
 #include "Record.h"
 #include "Version.h"
-#include "Windows.h"
+#include "WindowReading.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "Windows.h"
+#include "WindowReading.h"
 
 #include "Handles.h"
 #include "IconMatch.h"

@@ -1,4 +1,4 @@
-#include "platform/win32/FolderLibrary.h"
+#include "platform/win32/FileLibrary.h"
 
 #include "base/Failure.h"
 #include "platform/win32/Handles.h"
