@@ -83,12 +83,10 @@ public:
     Pixel& at(int x, int y) { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
     const Pixel& at(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
 
-    BitmapView view() {
-        return {reinterpret_cast<std::uint8_t*>(pixels_.data()), width_, height_, stride()};
-    }
+    BitmapView view() { return {reinterpret_cast<std::uint8_t*>(pixels_.data()), width_, height_, stride()}; }
     BitmapView view() const {  // for read-only use; callers must not write through it
-        return {const_cast<std::uint8_t*>(reinterpret_cast<const std::uint8_t*>(pixels_.data())),
-                width_, height_, stride()};
+        return {const_cast<std::uint8_t*>(reinterpret_cast<const std::uint8_t*>(pixels_.data())), width_,
+                height_, stride()};
     }
 
     friend bool operator==(const Bitmap&, const Bitmap&) = default;

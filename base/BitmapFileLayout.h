@@ -22,9 +22,7 @@ struct BitmapFileLayout {
 
     // Entries of blue, green, red and a zero byte; every colour a depth of
     // 8 bits or fewer can name, none above.
-    std::size_t colours() const {
-        return bitsPerPixel <= 8 ? std::size_t{1} << bitsPerPixel : 0;
-    }
+    std::size_t colours() const { return bitsPerPixel <= 8 ? std::size_t{1} << bitsPerPixel : 0; }
     std::uint64_t rowBytes() const {
         return (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(bitsPerPixel) + 31) / 32 * 4;
     }
@@ -43,10 +41,8 @@ inline bool isBitmapFileDepth(int bitsPerPixel) {
         case 8:
         case 16:
         case 24:
-        case 32:
-            return true;
-        default:
-            return false;
+        case 32: return true;
+        default: return false;
     }
 }
 

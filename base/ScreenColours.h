@@ -19,13 +19,12 @@ inline std::vector<Pixel> screenColourTable(int bitsPerPixel) {
     };
     std::vector<Pixel> colours;
     switch (bitsPerPixel) {
-        case 1:
-            return {colour(0, 0, 0), colour(255, 255, 255)};
+        case 1: return {colour(0, 0, 0), colour(255, 255, 255)};
         case 4: {
-            const int vga[16][3] = {{0, 0, 0},       {128, 0, 0},     {0, 128, 0},   {128, 128, 0},
-                                    {0, 0, 128},     {128, 0, 128},   {0, 128, 128}, {192, 192, 192},
-                                    {128, 128, 128}, {255, 0, 0},     {0, 255, 0},   {255, 255, 0},
-                                    {0, 0, 255},     {255, 0, 255},   {0, 255, 255}, {255, 255, 255}};
+            const int vga[16][3] = {{0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
+                                    {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
+                                    {128, 128, 128}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
+                                    {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
             for (const auto& [red, green, blue] : vga) {
                 colours.push_back(colour(red, green, blue));
             }
@@ -33,11 +32,11 @@ inline std::vector<Pixel> screenColourTable(int bitsPerPixel) {
         }
         case 8:
             for (int i = 0; i < 256; ++i) {
-                colours.push_back(colour(((i >> 5) & 7) * 255 / 7, ((i >> 2) & 7) * 255 / 7, (i & 3) * 255 / 3));
+                colours.push_back(
+                    colour(((i >> 5) & 7) * 255 / 7, ((i >> 2) & 7) * 255 / 7, (i & 3) * 255 / 3));
             }
             return colours;
-        default:
-            return colours;
+        default: return colours;
     }
 }
 

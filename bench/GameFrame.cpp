@@ -33,9 +33,7 @@ double valueNoise(int x, int y, int cell, std::uint32_t seed) {
     return top + (bottom - top) * sy;
 }
 
-std::uint8_t clampByte(double v) {
-    return static_cast<std::uint8_t>(std::clamp(v, 0.0, 255.0));
-}
+std::uint8_t clampByte(double v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0, 255.0)); }
 
 Pixel rgb(double r, double g, double b) { return Pixel{clampByte(b), clampByte(g), clampByte(r), 0}; }
 
@@ -54,10 +52,10 @@ void background(Bitmap& frame) {
         for (int x = 0; x < w; ++x) {
             const double ridge =
                 h * (0.45 + 0.06 * std::sin(x * 6.0 / w) + 0.03 * std::sin(x * 23.0 / w + 1.0));
-            const double grain = static_cast<double>(hash(static_cast<std::uint32_t>(x),
-                                                          static_cast<std::uint32_t>(y), 7) %
-                                                     9) -
-                                 4;
+            const double grain =
+                static_cast<double>(hash(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), 7) %
+                                    9) -
+                4;
             if (y < ridge) {
                 const double t = y / ridge;
                 const double cloud = std::max(0.0, valueNoise(x, y, std::max(w / 12, 8), 3) - 0.55) * 300;
@@ -130,7 +128,8 @@ void textBlock(Bitmap& frame, int left, int top, int columns, int lines, std::ui
     fillRect(frame, left - 6, top - 6, left + columns * 7 + 6, top + lines * 11 + 6, rgb(20, 24, 32));
     for (int line = 0; line < lines; ++line) {
         for (int c = 0; c < columns; ++c) {
-            const std::uint32_t glyph = hash(static_cast<std::uint32_t>(c), static_cast<std::uint32_t>(line), seed);
+            const std::uint32_t glyph =
+                hash(static_cast<std::uint32_t>(c), static_cast<std::uint32_t>(line), seed);
             if (glyph % 7 == 0) {
                 continue;  // a space
             }

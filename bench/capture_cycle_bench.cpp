@@ -209,7 +209,9 @@ void watermarkWith(benchmark::State& state, const Size& size, const Picture& pic
 }
 
 void watermarkPng(benchmark::State& state, const Size& size) { watermarkWith(state, size, *pngWatermark()); }
-void watermarkJpeg(benchmark::State& state, const Size& size) { watermarkWith(state, size, *jpegWatermark()); }
+void watermarkJpeg(benchmark::State& state, const Size& size) {
+    watermarkWith(state, size, *jpegWatermark());
+}
 
 void jpegEncode(benchmark::State& state, const Size& size) {
     Bytes out;
@@ -287,7 +289,8 @@ public:
                 continue;
             }
             const std::string name = run.run_name.function_name;
-            const double ms = run.GetAdjustedCPUTime() * (run.time_unit == benchmark::kMillisecond ? 1 : 1e-3);
+            const double ms =
+                run.GetAdjustedCPUTime() * (run.time_unit == benchmark::kMillisecond ? 1 : 1e-3);
             const auto known = times.find(name);
             times[name] = known == times.end() ? ms : std::min(known->second, ms);
         }
@@ -336,11 +339,13 @@ void printTable(const std::map<std::string, double>& times) {
     };
     row("floor: required steps, PNG watermark", [&](const Size& s) { return floorWith("wmpng", s); });
     row("floor: required steps, JPEG watermark", [&](const Size& s) { return floorWith("wmjpeg", s); });
-    row("**whole / floor** (PNG watermark)", [&](const Size& s) { return at("whole", s) / floorWith("wmpng", s); });
+    row("**whole / floor** (PNG watermark)",
+        [&](const Size& s) { return at("whole", s) / floorWith("wmpng", s); });
     row("whole / floor (built-in JPEG watermark)",
         [&](const Size& s) { return at("wholejpeg", s) / floorWith("wmjpeg", s); });
     row("whole / bare (PNG watermark)", [&](const Size& s) { return at("whole", s) / at("bare", s); });
-    row("whole / bare (built-in JPEG watermark)", [&](const Size& s) { return at("wholejpeg", s) / at("bare", s); });
+    row("whole / bare (built-in JPEG watermark)",
+        [&](const Size& s) { return at("wholejpeg", s) / at("bare", s); });
     row("floor / bare (PNG watermark)", [&](const Size& s) { return floorWith("wmpng", s) / at("bare", s); });
 }
 
@@ -352,7 +357,8 @@ int main(int argc, char** argv) {
     for (const Size& size : kSizes) {
         for (const auto& picture : {pngWatermark(), jpegWatermark()}) {
             if (!cycleWritesTheReference(size, picture)) {
-                std::fprintf(stderr, "The capture at %s is not the reference encoding\n", size.name().c_str());
+                std::fprintf(stderr, "The capture at %s is not the reference encoding\n",
+                             size.name().c_str());
                 return 1;
             }
         }
@@ -361,8 +367,9 @@ int main(int argc, char** argv) {
     // run close together in time.
     for (const Size& size : kSizes) {
         for (const StageRow& stage : kStages) {
-            benchmark::RegisterBenchmark((std::string(stage.key) + "/" + size.name()).c_str(),
-                                         [run = stage.run, size](benchmark::State& state) { run(state, size); })
+            benchmark::RegisterBenchmark(
+                (std::string(stage.key) + "/" + size.name()).c_str(),
+                [run = stage.run, size](benchmark::State& state) { run(state, size); })
                 ->Unit(benchmark::kMillisecond)
                 ->MinTime(0.2)
                 ->Repetitions(5);

@@ -40,8 +40,7 @@ void CaptureCycle::run() {
         return;
     }
     controls_.switchCaptureTimer(false);
-    services_.boxes.messageBox(BoxOwner::MainWindow, kCaptureFailed, "提示", BoxButtons::Ok,
-                             BoxIcon::Error);
+    services_.boxes.messageBox(BoxOwner::MainWindow, kCaptureFailed, "提示", BoxButtons::Ok, BoxIcon::Error);
     controls_.endProgram();
 }
 
@@ -52,8 +51,7 @@ void CaptureCycle::runSteps(CycleBuffers& buffers) {
     const LocalDate date = services_.clock.localDate();
     const LocalTime time = services_.clock.localTime();
 
-    const std::unique_ptr<ScreenImage> screen =
-        services_.screen.captureScreen(services_.screen.screenSize());
+    const std::unique_ptr<ScreenImage> screen = services_.screen.captureScreen(services_.screen.screenSize());
 
     const std::string path = joinPath(services_.codePage, saveDir, captureFileName(date, time));
     // The screen bitmap lies in its memory as the file's pixels: with the

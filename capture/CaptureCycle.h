@@ -39,7 +39,10 @@ public:
     // the time of each capture.
     CaptureCycle(Services services, ProgramState& state, const std::shared_ptr<const Picture>& watermark,
                  CaptureControls& controls, PauseAndQuestions& questions)
-        : services_(services), state_(state), watermark_(watermark), controls_(controls),
+        : services_(services),
+          state_(state),
+          watermark_(watermark),
+          controls_(controls),
           questions_(questions) {}
 
     // One capture, with its own failure rule.

@@ -17,8 +17,8 @@ std::optional<std::string> chooseSaveFolder(Boxes& boxes, FileSystem& files, Cod
     return *chosen + "\\";
 }
 
-void saveSettings(ProfileStore& profiles, FileSystem& files, CodePage& codePage,
-                  const std::string& folder, SaveFolder& saveDir) {
+void saveSettings(ProfileStore& profiles, FileSystem& files, CodePage& codePage, const std::string& folder,
+                  SaveFolder& saveDir) {
     const std::string settingsPath = folderOf(codePage, files.programPath()) + "Config.ini";
     SettingsFile settings(profiles, settingsPath);
     settings.writeString("setting", "FileSavePath", folder);

@@ -20,7 +20,7 @@ std::optional<std::string> chooseSaveFolder(Boxes& boxes, FileSystem& files, Cod
 // Writes the folder to the settings file, then makes it the save folder and
 // makes it when missing. A failed write throws and leaves the save folder as
 // it was.
-void saveSettings(ProfileStore& profiles, FileSystem& files, CodePage& codePage,
-                  const std::string& folder, SaveFolder& saveDir);
+void saveSettings(ProfileStore& profiles, FileSystem& files, CodePage& codePage, const std::string& folder,
+                  SaveFolder& saveDir);
 
 }  // namespace kv528

@@ -19,8 +19,7 @@ constexpr char kUserCacheFolder[] = "kv528";
 }  // namespace
 
 void provideWatermark(WatermarkServices services, const std::string& systemFolder,
-                      const std::string& watermarkSourcePath,
-                      std::shared_ptr<const Picture>& holder) {
+                      const std::string& watermarkSourcePath, std::shared_ptr<const Picture>& holder) {
     const std::string cachePath = joinPath(services.codePage, systemFolder, kCacheName);
     const std::string firstSource = joinPath(services.codePage, systemFolder, kSourceName);
     // An ordinary user cannot write into the system folder; the user's own
@@ -51,8 +50,8 @@ void provideWatermark(WatermarkServices services, const std::string& systemFolde
         } else if (services.files.fileExists(watermarkSourcePath)) {
             source = watermarkSourcePath;
         } else {
-            services.boxes.messageBox(BoxOwner::MainWindow, "kv528.dll文件不存在!", "提示",
-                                    BoxButtons::Ok, BoxIcon::Information);
+            services.boxes.messageBox(BoxOwner::MainWindow, "kv528.dll文件不存在!", "提示", BoxButtons::Ok,
+                                      BoxIcon::Information);
             return;
         }
         services.library.FileCopy(source, cachePath);

@@ -27,7 +27,6 @@ struct WatermarkServices {
 // On success the holder gets the PNG picture; a failed read throws and leaves
 // the holder as it was.
 void provideWatermark(WatermarkServices services, const std::string& systemFolder,
-                      const std::string& watermarkSourcePath,
-                      std::shared_ptr<const Picture>& holder);
+                      const std::string& watermarkSourcePath, std::shared_ptr<const Picture>& holder);
 
 }  // namespace kv528

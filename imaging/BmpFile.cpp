@@ -23,9 +23,7 @@ void put32(std::uint8_t* at, std::uint32_t value) {
     }
 }
 
-std::uint16_t get16(const std::uint8_t* at) {
-    return static_cast<std::uint16_t>(at[0] | (at[1] << 8));
-}
+std::uint16_t get16(const std::uint8_t* at) { return static_cast<std::uint16_t>(at[0] | (at[1] << 8)); }
 
 std::uint32_t get32(const std::uint8_t* at) {
     return static_cast<std::uint32_t>(at[0]) | (static_cast<std::uint32_t>(at[1]) << 8) |
@@ -60,7 +58,7 @@ void writeBmpHeaders(std::span<std::uint8_t> out, const BitmapFileLayout& layout
     put32(info + 0, static_cast<std::uint32_t>(kBitmapInfoHeaderSize));
     put32(info + 4, static_cast<std::uint32_t>(layout.width));
     put32(info + 8, static_cast<std::uint32_t>(layout.height));  // positive: bottom row first
-    put16(info + 12, 1);                                          // planes
+    put16(info + 12, 1);                                         // planes
     put16(info + 14, static_cast<std::uint16_t>(layout.bitsPerPixel));
     put32(info + 16, 0);  // uncompressed
     put32(info + 20, static_cast<std::uint32_t>(layout.imageBytes()));
@@ -72,8 +70,7 @@ void writeBmpHeaders(std::span<std::uint8_t> out, const BitmapFileLayout& layout
 
 void writeBmpFile(BitmapView pixels, int bitsPerPixel, std::vector<std::uint8_t>& out) {
     if (bitsPerPixel != 32 && bitsPerPixel != 24) {
-        throw Failure("Cannot write a bitmap file at " + std::to_string(bitsPerPixel) +
-                      " bits per pixel");
+        throw Failure("Cannot write a bitmap file at " + std::to_string(bitsPerPixel) + " bits per pixel");
     }
     const BitmapFileLayout layout{pixels.empty() ? 0 : pixels.width, pixels.empty() ? 0 : pixels.height,
                                   bitsPerPixel};
@@ -172,8 +169,7 @@ ParsedBmp parseBmp(std::span<const std::uint8_t> file) {
     }
     if (pixelOffset > file.size() || imageBytes > file.size() - pixelOffset) {
         refuse("pixel data exceeds the file (" + std::to_string(imageBytes) + " bytes at offset " +
-               std::to_string(pixelOffset) + " in a file of " + std::to_string(file.size()) +
-               " bytes)");
+               std::to_string(pixelOffset) + " in a file of " + std::to_string(file.size()) + " bytes)");
     }
     // The colour table follows the information header; a count of 0 means
     // every colour the depth can name.
@@ -189,24 +185,20 @@ ParsedBmp parseBmp(std::span<const std::uint8_t> file) {
             refuse("the colour table of " + std::to_string(tableEntries) + " entries overlaps the pixels");
         }
     }
-    return ParsedBmp{width,        static_cast<int>(rows),
-                     topDown,      bitsPerPixel,
-                     pixelOffset,  static_cast<std::size_t>(rowBytes),
-                     tableOffset,  tableEntries};
+    return ParsedBmp{width,       static_cast<int>(rows),
+                     topDown,     bitsPerPixel,
+                     pixelOffset, static_cast<std::size_t>(rowBytes),
+                     tableOffset, tableEntries};
 }
 
 // Five bits widened to eight, the top bits repeated below them.
-std::uint8_t widen5(unsigned value) {
-    return static_cast<std::uint8_t>((value << 3) | (value >> 2));
-}
+std::uint8_t widen5(unsigned value) { return static_cast<std::uint8_t>((value << 3) | (value >> 2)); }
 
 // One stored row into 32-bit pixels.
 void unpackRow(const ParsedBmp& layout, const std::uint8_t* from, const Pixel* colours, Pixel* row) {
     const int width = layout.width;
     switch (layout.bitsPerPixel) {
-        case 32:
-            std::memcpy(row, from, static_cast<std::size_t>(width) * 4);
-            return;
+        case 32: std::memcpy(row, from, static_cast<std::size_t>(width) * 4); return;
         case 24:
             for (int x = 0; x < width; ++x, from += 3) {
                 row[x] = Pixel{from[0], from[1], from[2], 0};

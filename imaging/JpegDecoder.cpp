@@ -80,8 +80,7 @@ void readPixelsStep(void* context) {
         ERREXIT(&cinfo, JERR_CONVERSION_NOTIMPL);
     }
     while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW row =
-            reinterpret_cast<JSAMPROW>(job.pixels.row(static_cast<int>(cinfo.output_scanline)));
+        JSAMPROW row = reinterpret_cast<JSAMPROW>(job.pixels.row(static_cast<int>(cinfo.output_scanline)));
         jpeg_read_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_decompress(&cinfo);
@@ -107,8 +106,8 @@ Bitmap decodeJpeg(std::span<const std::uint8_t> file) {
     const JDIMENSION height = decompressor.cinfo.image_height;
     if (width == 0 || height == 0 || width > kMaxJpegSide || height > kMaxJpegSide ||
         static_cast<long long>(width) * height > kMaxJpegPixels) {
-        throw Failure("JPEG picture too large: " + std::to_string(width) + " x " +
-                      std::to_string(height) + " pixels");
+        throw Failure("JPEG picture too large: " + std::to_string(width) + " x " + std::to_string(height) +
+                      " pixels");
     }
 
     Bitmap pixels;

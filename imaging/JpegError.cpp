@@ -10,9 +10,7 @@
 namespace kv528 {
 namespace {
 
-JpegErrorManager& managerOf(j_common_ptr cinfo) {
-    return *reinterpret_cast<JpegErrorManager*>(cinfo->err);
-}
+JpegErrorManager& managerOf(j_common_ptr cinfo) { return *reinterpret_cast<JpegErrorManager*>(cinfo->err); }
 
 [[noreturn]] void jumpOut(j_common_ptr cinfo) {
     JpegErrorManager& errors = managerOf(cinfo);
@@ -32,8 +30,7 @@ void emitNothing(j_common_ptr, int) {}
 
 }  // namespace
 
-void installJpegErrors(jpeg_common_struct& cinfo, JpegErrorManager& errors,
-                       bool warningsAreErrors) {
+void installJpegErrors(jpeg_common_struct& cinfo, JpegErrorManager& errors, bool warningsAreErrors) {
     cinfo.err = jpeg_std_error(&errors.pub);
     errors.pub.error_exit = jumpOut;
     errors.pub.output_message = ignoreMessage;  // never print to stderr

@@ -38,14 +38,12 @@ std::optional<std::size_t> keyedPaletteEntry(const PngImage& image) {
 // A tRNS sample as the picture's own pixels show it: reduced to 8 bits and
 // through the gamma table. A sample too large for the bit depth is no
 // colour any pixel can have.
-std::optional<std::uint8_t> keySample(const PngImage& image, std::size_t index,
-                                      const GammaTable& gamma) {
+std::optional<std::uint8_t> keySample(const PngImage& image, std::size_t index, const GammaTable& gamma) {
     const std::size_t at = index * 2;
     if (at + 1 >= image.transparency.size()) {
         return std::nullopt;
     }
-    const std::uint32_t sample =
-        (std::uint32_t{image.transparency[at]} << 8) | image.transparency[at + 1];
+    const std::uint32_t sample = (std::uint32_t{image.transparency[at]} << 8) | image.transparency[at + 1];
     if (image.bitDepth < 16 && sample >= (1u << image.bitDepth)) {
         return std::nullopt;
     }
@@ -102,8 +100,7 @@ PngPicture::PngPicture(const PngImage& image) : drawing_(pngDrawingOf(image)) {
     const int h = image.height;
     colours_.resizeUninitialised(w, h);
     for (int y = 0; y < h; ++y) {
-        std::copy_n(image.colours.begin() + static_cast<std::ptrdiff_t>(y) * w, w,
-                    &colours_.at(0, y));
+        std::copy_n(image.colours.begin() + static_cast<std::ptrdiff_t>(y) * w, w, &colours_.at(0, y));
     }
 
     if (drawing_ == PngDrawing::ColourKey) {
@@ -130,14 +127,12 @@ PngPicture::PngPicture(const PngImage& image) : drawing_(pngDrawingOf(image)) {
     } else if (drawing_ == PngDrawing::AlphaBlend) {
         blended_.resize(image.colours.size());
         for (std::size_t i = 0; i < image.colours.size(); ++i) {
-            const std::uint32_t a = hasAlphaChannel(image)
-                                        ? image.alpha[i]
-                                        : paletteAlpha(image, image.paletteIndices[i]);
+            const std::uint32_t a =
+                hasAlphaChannel(image) ? image.alpha[i] : paletteAlpha(image, image.paletteIndices[i]);
             const Pixel& s = image.colours[i];
-            blended_[i] = Premultiplied{static_cast<std::uint16_t>(s.blue * a + 255),
-                                        static_cast<std::uint16_t>(s.green * a + 255),
-                                        static_cast<std::uint16_t>(s.red * a + 255),
-                                        static_cast<std::uint16_t>(255 - a)};
+            blended_[i] = Premultiplied{
+                static_cast<std::uint16_t>(s.blue * a + 255), static_cast<std::uint16_t>(s.green * a + 255),
+                static_cast<std::uint16_t>(s.red * a + 255), static_cast<std::uint16_t>(255 - a)};
         }
     }
 }

@@ -19,25 +19,20 @@ namespace {
 constexpr std::array<std::uint8_t, 8> kSignature{137, 80, 78, 71, 13, 10, 26, 10};
 constexpr std::uint32_t kMaxChunkLength = 0x7FFFFFFF;
 
-[[noreturn]] void refuse(const std::string& cause) {
-    throw Failure("Invalid PNG file: " + cause);
-}
+[[noreturn]] void refuse(const std::string& cause) { throw Failure("Invalid PNG file: " + cause); }
 
 std::uint32_t bigEndian32(const std::uint8_t* bytes) {
     return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
            (std::uint32_t{bytes[2]} << 8) | std::uint32_t{bytes[3]};
 }
 
-bool isChunk(const std::uint8_t* type, const char* name) {
-    return std::memcmp(type, name, 4) == 0;
-}
+bool isChunk(const std::uint8_t* type, const char* name) { return std::memcmp(type, name, 4) == 0; }
 
 // A chunk type for a message: its four letters, or its bytes in hex when
 // they are not letters (a damaged file).
 std::string chunkName(const std::uint8_t* type) {
-    const bool letters = std::all_of(type, type + 4, [](std::uint8_t c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-    });
+    const bool letters = std::all_of(
+        type, type + 4, [](std::uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
     if (letters) {
         return std::string(reinterpret_cast<const char*>(type), 4);
     }
@@ -56,8 +51,7 @@ struct Survey {
 };
 
 Survey surveyChunks(std::span<const std::uint8_t> file) {
-    if (file.size() < kSignature.size() ||
-        !std::equal(kSignature.begin(), kSignature.end(), file.begin())) {
+    if (file.size() < kSignature.size() || !std::equal(kSignature.begin(), kSignature.end(), file.begin())) {
         refuse("wrong signature, not a PNG file");
     }
     Survey survey;
@@ -110,8 +104,7 @@ Survey surveyChunks(std::span<const std::uint8_t> file) {
                 survey.gamma = bigEndian32(data);
             }
         } else if (isChunk(type, "PLTE")) {
-            const bool standardDepth =
-                bitDepth == 1 || bitDepth == 2 || bitDepth == 4 || bitDepth == 8;
+            const bool standardDepth = bitDepth == 1 || bitDepth == 2 || bitDepth == 4 || bitDepth == 8;
             if (survey.colourType == kPngPalette && standardDepth && length % 3 == 0 &&
                 length / 3 > (1u << bitDepth)) {
                 refuse("the palette has " + std::to_string(length / 3) + " entries, more than a " +
@@ -263,8 +256,8 @@ void decodeRows(void* context) {
     const png_infop info = state->info;
     png_read_info(png, info);
     int interlace = PNG_INTERLACE_NONE;
-    png_get_IHDR(png, info, &state->width, &state->height, &state->bitDepth, &state->colourType,
-                 &interlace, nullptr, nullptr);
+    png_get_IHDR(png, info, &state->width, &state->height, &state->bitDepth, &state->colourType, &interlace,
+                 nullptr, nullptr);
     state->interlaced = interlace == PNG_INTERLACE_ADAM7;
 
     png_colorp palette = nullptr;
@@ -281,8 +274,7 @@ void decodeRows(void* context) {
         state->hasTransparency = true;
         if (state->colourType == PNG_COLOR_TYPE_PALETTE && alpha != nullptr) {
             state->transparentCount = std::clamp(alphaCount, 0, PNG_MAX_PALETTE_LENGTH);
-            std::memcpy(state->transparentAlpha, alpha,
-                        static_cast<std::size_t>(state->transparentCount));
+            std::memcpy(state->transparentAlpha, alpha, static_cast<std::size_t>(state->transparentCount));
         } else if (colour != nullptr) {
             state->transparentColour = *colour;
         }
@@ -303,8 +295,7 @@ void decodeRows(void* context) {
 
     const int passes = state->interlaced ? 7 : 1;
     for (int pass = 0; pass < passes; ++pass) {
-        const PassGeometry geometry =
-            passGeometry(state->width, state->height, state->interlaced, pass);
+        const PassGeometry geometry = passGeometry(state->width, state->height, state->interlaced, pass);
         if (geometry.columns == 0 || geometry.rows == 0) {
             continue;  // libpng skips empty passes too
         }
@@ -326,14 +317,11 @@ constexpr int kColumnStep[7] = {8, 8, 4, 4, 2, 2, 1};
 constexpr int kRowStart[7] = {0, 0, 4, 0, 2, 0, 1};
 constexpr int kRowStep[7] = {8, 8, 8, 4, 4, 2, 2};
 
-Pixel greyPixel(std::uint8_t level) {
-    return Pixel{level, level, level, 0};
-}
+Pixel greyPixel(std::uint8_t level) { return Pixel{level, level, level, 0}; }
 
 void fillImage(const DecodeState& state, const std::vector<std::uint8_t>& rows, PngImage& image) {
     const int width = image.width;
-    const std::size_t pixelCount =
-        static_cast<std::size_t>(width) * static_cast<std::size_t>(image.height);
+    const std::size_t pixelCount = static_cast<std::size_t>(width) * static_cast<std::size_t>(image.height);
     const GammaTable gamma = makeGammaTable(image.gamma);
     const int type = image.colourType;
     const int channels = state.channels;
@@ -357,15 +345,13 @@ void fillImage(const DecodeState& state, const std::vector<std::uint8_t>& rows, 
     std::array<Pixel, 256> paletteColours{};
     for (std::size_t entry = 0; entry < image.palette.size(); ++entry) {
         const PngColour& colour = image.palette[entry];
-        paletteColours[entry] =
-            Pixel{gamma[colour.blue], gamma[colour.green], gamma[colour.red], 0};
+        paletteColours[entry] = Pixel{gamma[colour.blue], gamma[colour.green], gamma[colour.red], 0};
     }
 
     const std::uint8_t* sample = rows.data();
     const int passes = state.interlaced ? 7 : 1;
     for (int pass = 0; pass < passes; ++pass) {
-        const PassGeometry geometry =
-            passGeometry(state.width, state.height, state.interlaced, pass);
+        const PassGeometry geometry = passGeometry(state.width, state.height, state.interlaced, pass);
         if (geometry.columns == 0 || geometry.rows == 0) {
             continue;
         }
@@ -377,8 +363,8 @@ void fillImage(const DecodeState& state, const std::vector<std::uint8_t>& rows, 
             const std::size_t y =
                 static_cast<std::size_t>(y0) + std::size_t{row} * static_cast<std::size_t>(dy);
             for (png_uint_32 column = 0; column < geometry.columns; ++column, sample += channels) {
-                const std::size_t x = static_cast<std::size_t>(x0) +
-                                      std::size_t{column} * static_cast<std::size_t>(dx);
+                const std::size_t x =
+                    static_cast<std::size_t>(x0) + std::size_t{column} * static_cast<std::size_t>(dx);
                 const std::size_t at = y * static_cast<std::size_t>(width) + x;
                 switch (type) {
                     case kPngGrey: image.colours[at] = greys[sample[0]]; break;
@@ -388,8 +374,7 @@ void fillImage(const DecodeState& state, const std::vector<std::uint8_t>& rows, 
                         break;
                     case kPngTruecolour:
                     case kPngTruecolourAlpha:
-                        image.colours[at] =
-                            Pixel{gamma[sample[2]], gamma[sample[1]], gamma[sample[0]], 0};
+                        image.colours[at] = Pixel{gamma[sample[2]], gamma[sample[1]], gamma[sample[0]], 0};
                         if (type == kPngTruecolourAlpha) {
                             image.alpha[at] = sample[3];
                         }
@@ -399,8 +384,8 @@ void fillImage(const DecodeState& state, const std::vector<std::uint8_t>& rows, 
                         if (sample[0] >= image.palette.size()) {
                             refuse("palette index " + std::to_string(sample[0]) + " at (" +
                                    std::to_string(x) + ", " + std::to_string(y) +
-                                   ") is past the end of the " +
-                                   std::to_string(image.palette.size()) + "-entry palette");
+                                   ") is past the end of the " + std::to_string(image.palette.size()) +
+                                   "-entry palette");
                         }
                         image.colours[at] = paletteColours[sample[0]];
                         image.paletteIndices[at] = sample[0];

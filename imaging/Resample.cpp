@@ -68,18 +68,16 @@ Bitmap resampled(const Bitmap& source, int width, int height) {
     Bitmap wide(width, source.height());
     for (int y = 0; y < source.height(); ++y) {
         for (int x = 0; x < width; ++x) {
-            wide.at(x, y) = blend(across[static_cast<std::size_t>(x)], [&](int sx) -> const Pixel& {
-                return source.at(sx, y);
-            });
+            wide.at(x, y) = blend(across[static_cast<std::size_t>(x)],
+                                  [&](int sx) -> const Pixel& { return source.at(sx, y); });
         }
     }
     const std::vector<Taps> down = tapsFor(source.height(), height);
     Bitmap result(width, height);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            result.at(x, y) = blend(down[static_cast<std::size_t>(y)], [&](int sy) -> const Pixel& {
-                return wide.at(x, sy);
-            });
+            result.at(x, y) = blend(down[static_cast<std::size_t>(y)],
+                                    [&](int sy) -> const Pixel& { return wide.at(x, sy); });
         }
     }
     return result;

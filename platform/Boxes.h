@@ -16,9 +16,8 @@ enum class BoxResult { Ok, Yes, No, Cancel, Failed };
 class Boxes {
 public:
     virtual ~Boxes() = default;
-    virtual BoxResult messageBox(BoxOwner owner, const std::string& textUtf8,
-                                 const std::string& captionUtf8, BoxButtons buttons,
-                                 BoxIcon icon) = 0;
+    virtual BoxResult messageBox(BoxOwner owner, const std::string& textUtf8, const std::string& captionUtf8,
+                                 BoxButtons buttons, BoxIcon icon) = 0;
     // The full name the user confirmed, or nothing on cancel.
     virtual std::optional<std::string> openFileDialog(const std::string& initialFileName) = 0;
 };

@@ -14,20 +14,12 @@ void TfrmMain::btnScreenClick() {
     timerScreen.setEnabled(true);
 }
 
-void TfrmMain::timerScreenTimer() {
-    capture_.run();
-}
+void TfrmMain::timerScreenTimer() { capture_.run(); }
 
-void TfrmMain::btnPauseClick() {
-    questions_.togglePause();
-}
+void TfrmMain::btnPauseClick() { questions_.togglePause(); }
 
-void TfrmMain::btnCloseClick() {
-    questions_.askToExit();
-}
+void TfrmMain::btnCloseClick() { questions_.askToExit(); }
 
-void TfrmMain::ImgCloseClick() {
-    btnCloseClick();
-}
+void TfrmMain::ImgCloseClick() { btnCloseClick(); }
 
 }  // namespace kv528

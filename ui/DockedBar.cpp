@@ -11,17 +11,11 @@ void TfrmMain::btnPauseMouseMove() {
     form_.setTop(0);
 }
 
-void TfrmMain::btnCloseMouseMove() {
-    btnPauseMouseMove();
-}
+void TfrmMain::btnCloseMouseMove() { btnPauseMouseMove(); }
 
-void TfrmMain::btnPauseMouseLeave() {
-    TimerHide.setEnabled(true);
-}
+void TfrmMain::btnPauseMouseLeave() { TimerHide.setEnabled(true); }
 
-void TfrmMain::btnCloseMouseLeave() {
-    btnPauseMouseLeave();
-}
+void TfrmMain::btnCloseMouseLeave() { btnPauseMouseLeave(); }
 
 void TfrmMain::TimerHideTimer() {
     form_.setLeft(barLeft());

@@ -7,8 +7,7 @@
 namespace kv528 {
 
 Form::Form(WindowHost& host, int clientWidth, int clientHeight, Pixel background)
-    : host_(host), clientWidth_(clientWidth), clientHeight_(clientHeight),
-      background_(background) {}
+    : host_(host), clientWidth_(clientWidth), clientHeight_(clientHeight), background_(background) {}
 
 void Form::setLeft(int left) {
     if (left == left_) {

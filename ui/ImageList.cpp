@@ -5,9 +5,7 @@
 namespace kv528 {
 
 namespace {
-bool isTransparent(const Pixel& p) {
-    return p.red == 255 && p.green == 255 && p.blue == 255;
-}
+bool isTransparent(const Pixel& p) { return p.red == 255 && p.green == 255 && p.blue == 255; }
 }  // namespace
 
 void ImageList::draw(int index, Bitmap& target) const {

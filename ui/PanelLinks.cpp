@@ -4,9 +4,7 @@
 
 namespace kv528 {
 
-void TfrmMain::ImgMinClick() {
-    platform_.minimizeApplication();
-}
+void TfrmMain::ImgMinClick() { platform_.minimizeApplication(); }
 
 void TfrmMain::ImgHelpClick() {
     platform_.minimizeApplication();

@@ -22,12 +22,15 @@ TfrmMain::TfrmMain(Platform& platform, ProgramState& state)
     : timerScreen(platform, kScreenTimerId, 1000, [this] { form_.dispatch([this] { timerScreenTimer(); }); }),
       editSavePath(platform),
       TimerHide(platform, kHideTimerId, 300, [this] { form_.dispatch([this] { TimerHideTimer(); }); }),
-      platform_(platform), state_(state), dpi_(platform.screenDpi()),
+      platform_(platform),
+      state_(state),
+      dpi_(platform.screenDpi()),
       form_(platform, scaledLength(layout::kPanelWidth, dpi_), scaledLength(layout::kPanelHeight, dpi_),
             platform.buttonFaceColour()),
       questions_(platform, state, *this),
-      capture_({.files = platform, .clock = platform, .screen = platform, .codePage = platform, .boxes = platform}, state, ImgPngOne.picture, *this,
-               questions_) {
+      capture_(
+          {.files = platform, .clock = platform, .screen = platform, .codePage = platform, .boxes = platform},
+          state, ImgPngOne.picture, *this, questions_) {
     describeControls();
     form_.setFailureHandler([this](const std::string& message) { showFailure(message); });
     platform_.createMainWindow(*this, form_.clientWidth(), form_.clientHeight());
@@ -89,7 +92,7 @@ Control* TfrmMain::controlNamed(std::string_view name) {
         {"ImgWeb", &ImgWeb},       {"btnClose", &btnClose},   {"btnPause", &btnPause},
     };
     const auto found = std::find_if(std::begin(controls), std::end(controls),
-                                     [&](const auto& entry) { return entry.first == name; });
+                                    [&](const auto& entry) { return entry.first == name; });
     return found == std::end(controls) ? nullptr : found->second;
 }
 
@@ -107,8 +110,8 @@ void TfrmMain::placeControls() {
         if (control == &btnPause) {
             // Its own picture, drawn into by the image list, never replaced
             // but for a new density.
-            pauseButtonPicture_ = std::make_shared<OpaquePicture>(
-                builtinPixels(place.picture, dpi_, rect.width, rect.height));
+            pauseButtonPicture_ =
+                std::make_shared<OpaquePicture>(builtinPixels(place.picture, dpi_, rect.width, rect.height));
             control->picture = pauseButtonPicture_;
         } else if (!place.picture.empty()) {
             control->picture =
@@ -140,8 +143,8 @@ void TfrmMain::FormCreate() {
     const std::string systemFolder = platform_.systemFolder();
     state_.WatermarkSourcePath = folderOf(platform_, platform_.programPath()) + "kv528.dll";
 
-    provideWatermark({.files = platform_, .library = platform_, .boxes = platform_, .codePage = platform_}, systemFolder,
-                     state_.WatermarkSourcePath, ImgPngOne.picture);
+    provideWatermark({.files = platform_, .library = platform_, .boxes = platform_, .codePage = platform_},
+                     systemFolder, state_.WatermarkSourcePath, ImgPngOne.picture);
 }
 
 Rect TfrmMain::panelAtDensity() const {
@@ -160,15 +163,11 @@ void TfrmMain::terminate() {
     platform_.quit();
 }
 
-void TfrmMain::closeRequested() {
-    terminate();
-}
+void TfrmMain::closeRequested() { terminate(); }
 
 // The form's background is the system's button-face colour, seen in the
 // panel's bottom row below Image1.
-void TfrmMain::systemColoursChanged() {
-    form_.setBackground(platform_.buttonFaceColour());
-}
+void TfrmMain::systemColoursChanged() { form_.setBackground(platform_.buttonFaceColour()); }
 
 void TfrmMain::densityChanged(int dpi) {
     form_.dispatch([this, dpi] { rescale(dpi); });
@@ -222,8 +221,6 @@ void TfrmMain::showFailure(const std::string& message) {
     showDefaultFailure(platform_, BoxOwner::MainWindow, message);
 }
 
-int TfrmMain::barLeft() {
-    return platform_.screenSize().width - barWidth();
-}
+int TfrmMain::barLeft() { return platform_.screenSize().width - barWidth(); }
 
 }  // namespace kv528

@@ -26,11 +26,13 @@ struct MemoryJpeg::Codec {
 };
 
 MemoryJpeg::MemoryJpeg(int width, int height)
-    : width_(width), height_(height),
+    : width_(width),
+      height_(height),
       // More than any baseline JPEG of the picture takes, so libjpeg never
       // has to grow it.
       capacity_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4 + 65536),
-      output_(std::make_unique_for_overwrite<std::uint8_t[]>(capacity_)), codec_(std::make_unique<Codec>()) {}
+      output_(std::make_unique_for_overwrite<std::uint8_t[]>(capacity_)),
+      codec_(std::make_unique<Codec>()) {}
 
 MemoryJpeg::~MemoryJpeg() = default;
 

@@ -5,7 +5,8 @@
 namespace floorbench {
 
 ScreenGrab::ScreenGrab()
-    : width_(::GetSystemMetrics(SM_CXSCREEN)), height_(::GetSystemMetrics(SM_CYSCREEN)),
+    : width_(::GetSystemMetrics(SM_CXSCREEN)),
+      height_(::GetSystemMetrics(SM_CYSCREEN)),
       screen_(::GetDC(nullptr)) {
     if (width_ <= 0 || height_ <= 0 || !screen_) {
         throw std::runtime_error("no screen to capture");

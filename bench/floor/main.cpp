@@ -66,7 +66,8 @@ int run(const char* savePath) {
             std::fprintf(stderr, "BitBlt from the screen failed\n");
             return EXIT_FAILURE;
         }
-        size = capture->jpeg.encode(capture->screen.pixels(), static_cast<std::ptrdiff_t>(capture->screen.width()) * 4);
+        size = capture->jpeg.encode(capture->screen.pixels(),
+                                    static_cast<std::ptrdiff_t>(capture->screen.width()) * 4);
         std::printf("capture %lu %zu\n", count, size);
         std::fflush(stdout);
     }

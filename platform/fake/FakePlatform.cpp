@@ -11,8 +11,7 @@ namespace kv528 {
 
 class FakeOutputFile final : public OutputFile {
 public:
-    FakeOutputFile(FakePlatform& platform, std::string path)
-        : platform_(platform), path_(std::move(path)) {}
+    FakeOutputFile(FakePlatform& platform, std::string path) : platform_(platform), path_(std::move(path)) {}
     void write(std::span<const std::uint8_t> bytes) override { platform_.writeTo(path_, bytes); }
 
 private:
@@ -32,21 +31,21 @@ FakePlatform::FakePlatform() {
 
 void FakePlatform::setClock(int year, int month, int day, int hour, int minute, int second) {
     using namespace std::chrono;
-    const sys_days date = year_month_day{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
-                                         std::chrono::day{static_cast<unsigned>(day)}};
+    const sys_days date =
+        year_month_day{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
+                       std::chrono::day{static_cast<unsigned>(day)}};
     clockBase_s_ = date.time_since_epoch().count() * 86400LL + hour * 3600LL + minute * 60LL + second;
 }
 
-std::int64_t FakePlatform::clockSeconds() const {
-    return clockBase_s_ + now_ms_ / 1000;
-}
+std::int64_t FakePlatform::clockSeconds() const { return clockBase_s_ + now_ms_ / 1000; }
 
 void FakePlatform::advance(std::int64_t ms) {
     const std::int64_t target = now_ms_ + ms;
     while (true) {
         auto next = timers_.end();
         for (auto it = timers_.begin(); it != timers_.end(); ++it) {
-            if (it->second.due_ms <= target && (next == timers_.end() || it->second.due_ms < next->second.due_ms)) {
+            if (it->second.due_ms <= target &&
+                (next == timers_.end() || it->second.due_ms < next->second.due_ms)) {
                 next = it;
             }
         }
@@ -139,9 +138,7 @@ void FakePlatform::initialiseCom() {
     log.push_back("CoInitialize");
 }
 
-void FakePlatform::setApplicationTitle(const std::string& titleUtf8) {
-    title = titleUtf8;
-}
+void FakePlatform::setApplicationTitle(const std::string& titleUtf8) { title = titleUtf8; }
 
 void FakePlatform::createMainWindow(WindowEvents& windowEvents, int width, int height) {
     if (windowCreationFails) {
@@ -236,13 +233,9 @@ void FakePlatform::invalidate(int, int, int, int, Repaint when) {
     }
 }
 
-void FakePlatform::setMouseCapture(bool captured) {
-    mouseCaptured = captured;
-}
+void FakePlatform::setMouseCapture(bool captured) { mouseCaptured = captured; }
 
-Pixel FakePlatform::buttonFaceColour() {
-    return buttonFace;
-}
+Pixel FakePlatform::buttonFaceColour() { return buttonFace; }
 
 void FakePlatform::changeSystemColours(Pixel newButtonFace) {
     buttonFace = newButtonFace;
@@ -265,15 +258,12 @@ void FakePlatform::placePathBox(int left, int top, int width, int height, int fo
     pathBoxFontHeight = fontHeight;
 }
 
-void FakePlatform::setPathBoxText(const std::string& ansi) {
-    pathBox = ansi;
-}
+void FakePlatform::setPathBoxText(const std::string& ansi) { pathBox = ansi; }
 
 // --- boxes and dialogs ---
 
 BoxResult FakePlatform::messageBox(BoxOwner owner, const std::string& textUtf8,
-                                   const std::string& captionUtf8, BoxButtons buttons,
-                                   BoxIcon icon) {
+                                   const std::string& captionUtf8, BoxButtons buttons, BoxIcon icon) {
     log.push_back("MessageBox " + textUtf8);
     boxes.push_back(BoxCall{owner, textUtf8, captionUtf8, buttons, icon, now_ms_});
     const BoxCall call = boxes.back();
@@ -305,13 +295,9 @@ void FakePlatform::shellOpen(const std::string& url) {
 
 // --- screen ---
 
-ScreenSize FakePlatform::screenSize() {
-    return ScreenSize{screen.width(), screen.height()};
-}
+ScreenSize FakePlatform::screenSize() { return ScreenSize{screen.width(), screen.height()}; }
 
-int FakePlatform::screenDpi() {
-    return dpi;
-}
+int FakePlatform::screenDpi() { return dpi; }
 
 void FakePlatform::changeDensity(int newDpi) {
     dpi = newDpi;
@@ -332,13 +318,9 @@ std::string FakePlatform::desktopFolder() {
     return desktop;
 }
 
-std::string FakePlatform::systemFolder() {
-    return system;
-}
+std::string FakePlatform::systemFolder() { return system; }
 
-std::string FakePlatform::programPath() {
-    return program;
-}
+std::string FakePlatform::programPath() { return program; }
 
 std::size_t FakePlatform::lastSeparatorOf(const std::string& path) const {
     return lastSeparator(path, [this](unsigned char byte) { return leadBytes.count(byte) != 0; });
@@ -375,9 +357,7 @@ void FakePlatform::makeFolders(const std::string& path) {
     folders.insert(folder);
 }
 
-std::string FakePlatform::localAppDataFolder() {
-    return localAppData;
-}
+std::string FakePlatform::localAppDataFolder() { return localAppData; }
 
 void FakePlatform::makeFolder(const std::string& path) {
     log.push_back("CreateDirectory " + path);
@@ -393,15 +373,12 @@ bool FakePlatform::directoryExists(const std::string& path) {
     return folders.count(withoutTrailingSeparator(path)) != 0;
 }
 
-bool FakePlatform::fileExists(const std::string& path) {
-    return files.count(path) != 0;
-}
+bool FakePlatform::fileExists(const std::string& path) { return files.count(path) != 0; }
 
 std::unique_ptr<OutputFile> FakePlatform::createFile(const std::string& path) {
     log.push_back("CreateFile " + path);
     const std::string folder = parentOf(path);
-    if (folders.count(folder) == 0 || unwritableFolders.count(folder) != 0 ||
-        folders.count(path) != 0) {
+    if (folders.count(folder) == 0 || unwritableFolders.count(folder) != 0 || folders.count(path) != 0) {
         throw Failure("Cannot create file \"" + path + "\".");
     }
     files[path].clear();
@@ -451,8 +428,7 @@ void FakePlatform::CrFloder2006(std::u16string& saveDir) {
 void FakePlatform::FileCopy(const std::string& source, const std::string& destination) {
     log.push_back("FileCopy " + source + " -> " + destination);
     if (copyFails || files.count(source) == 0 || files.count(destination) != 0 ||
-        unwritableFolders.count(parentOf(destination)) != 0 ||
-        folders.count(parentOf(destination)) == 0) {
+        unwritableFolders.count(parentOf(destination)) != 0 || folders.count(parentOf(destination)) == 0) {
         return;
     }
     files[destination] = files[source];
@@ -483,9 +459,7 @@ std::string FakePlatform::wideToAnsi(const std::u16string& wide) {
     return ansi;
 }
 
-bool FakePlatform::isLeadByte(unsigned char byte) {
-    return leadBytes.count(byte) != 0;
-}
+bool FakePlatform::isLeadByte(unsigned char byte) { return leadBytes.count(byte) != 0; }
 
 std::size_t FakePlatform::countLog(const std::string& entry) const {
     return static_cast<std::size_t>(std::count(log.begin(), log.end(), entry));

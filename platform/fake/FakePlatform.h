@@ -176,8 +176,8 @@ public:
     bool fileExists(const std::string& path) override;
     std::unique_ptr<OutputFile> createFile(const std::string& path) override;
     void readFile(const std::string& path, std::vector<std::uint8_t>& into) override;
-    void writeProfileString(const std::string& file, const std::string& section,
-                            const std::string& key, const std::string& value) override;
+    void writeProfileString(const std::string& file, const std::string& section, const std::string& key,
+                            const std::string& value) override;
     void flushProfile(const std::string& file) override;
     void CrFloder2006(std::u16string& saveDir) override;
     void FileCopy(const std::string& source, const std::string& destination) override;

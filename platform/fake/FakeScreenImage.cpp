@@ -26,9 +26,7 @@ public:
 
     void pack(const Pixel* from, int count, std::uint8_t* to) const {
         switch (depth_) {
-            case 32:
-                std::memcpy(to, from, static_cast<std::size_t>(count) * 4);
-                return;
+            case 32: std::memcpy(to, from, static_cast<std::size_t>(count) * 4); return;
             case 24:
                 for (int x = 0; x < count; ++x, to += 3) {
                     to[0] = from[x].blue;
@@ -38,8 +36,8 @@ public:
                 return;
             case 16:
                 for (int x = 0; x < count; ++x, to += 2) {
-                    const unsigned value = static_cast<unsigned>((from[x].red >> 3) << 10 |
-                                                                 (from[x].green >> 3) << 5 | from[x].blue >> 3);
+                    const unsigned value = static_cast<unsigned>(
+                        (from[x].red >> 3) << 10 | (from[x].green >> 3) << 5 | from[x].blue >> 3);
                     to[0] = static_cast<std::uint8_t>(value);
                     to[1] = static_cast<std::uint8_t>(value >> 8);
                 }
@@ -61,7 +59,8 @@ public:
 
     unsigned index(const Pixel& colour) const {
         if (depth_ == 8) {
-            return static_cast<unsigned>((colour.red >> 5) << 5 | (colour.green >> 5) << 2 | colour.blue >> 6);
+            return static_cast<unsigned>((colour.red >> 5) << 5 | (colour.green >> 5) << 2 |
+                                         colour.blue >> 6);
         }
         unsigned best = 0;
         int bestDistance = std::numeric_limits<int>::max();

@@ -35,8 +35,7 @@ std::string fromWide(UINT codePage, const std::wstring& wide) {
         return {};
     }
     const int length = checkedLength(wide.size());
-    const int needed =
-        ::WideCharToMultiByte(codePage, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
+    const int needed = ::WideCharToMultiByte(codePage, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
     if (needed <= 0) {
         return {};
     }

@@ -30,16 +30,11 @@ BoxResult showMessageBox(HWND owner, const std::string& textUtf8, const std::str
     UINT flags = buttons == BoxButtons::YesNo ? MB_YESNO : MB_OK;
     flags |= icon == BoxIcon::Error ? MB_ICONERROR : MB_ICONINFORMATION;
     switch (::MessageBoxW(owner, text.c_str(), caption.c_str(), flags)) {
-    case IDOK:
-        return BoxResult::Ok;
-    case IDYES:
-        return BoxResult::Yes;
-    case IDNO:
-        return BoxResult::No;
-    case IDCANCEL:
-        return BoxResult::Cancel;
-    default:
-        return BoxResult::Failed;
+        case IDOK: return BoxResult::Ok;
+        case IDYES: return BoxResult::Yes;
+        case IDNO: return BoxResult::No;
+        case IDCANCEL: return BoxResult::Cancel;
+        default: return BoxResult::Failed;
     }
 }
 

@@ -50,8 +50,8 @@ private:
 }  // namespace
 
 std::unique_ptr<OutputFile> createOutputFile(const std::string& path) {
-    UniqueFile file(::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    UniqueFile file(::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
         fail("Cannot create file", path);
     }
@@ -59,8 +59,8 @@ std::unique_ptr<OutputFile> createOutputFile(const std::string& path) {
 }
 
 void readWholeFile(const std::string& path, std::vector<std::uint8_t>& into) {
-    const UniqueFile file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const UniqueFile file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
         fail("Cannot open file", path);
     }

@@ -26,9 +26,9 @@ void registerWindowClass(WNDPROC windowProc) {
     windowClass.lpfnWndProc = windowProc;
     windowClass.hInstance = moduleInstance();
     windowClass.hIcon = ::LoadIconW(moduleInstance(), MAKEINTRESOURCEW(kIconResourceId));
-    windowClass.hIconSm = static_cast<HICON>(
-        ::LoadImageW(moduleInstance(), MAKEINTRESOURCEW(kIconResourceId), IMAGE_ICON,
-                     ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON), 0));
+    windowClass.hIconSm =
+        static_cast<HICON>(::LoadImageW(moduleInstance(), MAKEINTRESOURCEW(kIconResourceId), IMAGE_ICON,
+                                        ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON), 0));
     windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
     windowClass.lpszClassName = kWindowClassName;
@@ -55,15 +55,13 @@ private:
 
 }  // namespace
 
-MainWindow::MainWindow(WindowEvents& events, const std::wstring& title, int clientWidth,
-                       int clientHeight)
+MainWindow::MainWindow(WindowEvents& events, const std::wstring& title, int clientWidth, int clientHeight)
     : events_(events) {
     registerWindowClass(&MainWindow::windowProc);
     // No border: the window is exactly its client area.
-    const HWND created = ::CreateWindowExW(
-        WS_EX_TOPMOST | WS_EX_APPWINDOW, kWindowClassName, title.c_str(),
-        WS_POPUP | WS_CLIPCHILDREN, 0, 0, clientWidth, clientHeight, nullptr, nullptr,
-        moduleInstance(), this);
+    const HWND created = ::CreateWindowExW(WS_EX_TOPMOST | WS_EX_APPWINDOW, kWindowClassName, title.c_str(),
+                                           WS_POPUP | WS_CLIPCHILDREN, 0, 0, clientWidth, clientHeight,
+                                           nullptr, nullptr, moduleInstance(), this);
     if (created == nullptr) {
         failWithSystemReason("Unable to create the main window");
     }
@@ -108,8 +106,7 @@ void MainWindow::move(int left, int top) {
 
 void MainWindow::setClientSize(int width, int height) {
     if (window_ != nullptr) {
-        ::SetWindowPos(window_, nullptr, 0, 0, width, height,
-                       SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
+        ::SetWindowPos(window_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
     }
 }
 
@@ -145,8 +142,7 @@ bool MainWindow::startTimer(int timerId, int interval_ms) {
     if (window_ == nullptr || interval_ms < 0) {
         return false;
     }
-    if (::SetTimer(window_, static_cast<UINT_PTR>(timerId), static_cast<UINT>(interval_ms),
-                   nullptr) == 0) {
+    if (::SetTimer(window_, static_cast<UINT_PTR>(timerId), static_cast<UINT>(interval_ms), nullptr) == 0) {
         return false;
     }
     runningTimers_.insert(timerId);
@@ -192,77 +188,65 @@ LRESULT CALLBACK MainWindow::windowProc(HWND window, UINT message, WPARAM wParam
 
 LRESULT MainWindow::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_PAINT:
-        paint();
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;  // paint() covers the whole client area
-    case WM_MOUSEMOVE:
-        mouseMove(lParam);
-        return 0;
-    case WM_MOUSELEAVE:
-        trackingLeave_ = false;
-        events_.mouseLeaveWindow();
-        return 0;
-    case WM_LBUTTONDOWN:
-        events_.mouseDown(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-        return 0;
-    case WM_LBUTTONUP:
-        events_.mouseUp(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-        return 0;
-    case WM_SETCURSOR:
-        if (setCursor(wParam, lParam)) {
-            return TRUE;
-        }
-        break;
-    case WM_TIMER:
-        events_.timerTick(static_cast<int>(wParam));
-        return 0;
-    case WM_SETFOCUS:
-        // Like a form handing focus to its first control: the path box is
-        // the only one that takes the keyboard.
-        if (pathBox_.handle() != nullptr) {
-            ::SetFocus(pathBox_.handle());
-        }
-        return 0;
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLOREDIT:
-        if (reinterpret_cast<HWND>(lParam) == pathBox_.handle() && pathBox_.handle() != nullptr) {
-            return reinterpret_cast<LRESULT>(pathBox_.colour(reinterpret_cast<HDC>(wParam)));
-        }
-        break;
-    case WM_CLOSE:
-        // The logic decides; it ends the program by posting the quit message.
-        events_.closeRequested();
-        return 0;
-    case kDpiChanged:
-        // The window lays itself out at the new density; the rectangle the
-        // system suggests is not used.
-        events_.densityChanged(LOWORD(wParam));
-        return 0;
-    case WM_WINDOWPOSCHANGED:
-        if (const auto* place = reinterpret_cast<const WINDOWPOS*>(lParam); (place->flags & SWP_NOMOVE) == 0) {
-            events_.windowMoved(place->x, place->y);
-        }
-        break;  // DefWindowProc still sends WM_MOVE and WM_SIZE
-    case WM_SYSCOLORCHANGE:
-        // Handed on, as a top-level window does for its child controls.
-        if (pathBox_.handle() != nullptr) {
-            ::SendMessageW(pathBox_.handle(), WM_SYSCOLORCHANGE, wParam, lParam);
-        }
-        events_.systemColoursChanged();
-        return 0;
-    case WM_QUERYENDSESSION:
-        return TRUE;
-    case WM_ENDSESSION:
-        // Once this returns, Windows may end the process before the message
-        // loop runs again: the clean-up happens here, or not at all.
-        if (wParam != FALSE && sessionEnd_) {
-            sessionEnd_();
-        }
-        return 0;
-    default:
-        break;
+        case WM_PAINT: paint(); return 0;
+        case WM_ERASEBKGND: return 1;  // paint() covers the whole client area
+        case WM_MOUSEMOVE: mouseMove(lParam); return 0;
+        case WM_MOUSELEAVE:
+            trackingLeave_ = false;
+            events_.mouseLeaveWindow();
+            return 0;
+        case WM_LBUTTONDOWN: events_.mouseDown(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); return 0;
+        case WM_LBUTTONUP: events_.mouseUp(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); return 0;
+        case WM_SETCURSOR:
+            if (setCursor(wParam, lParam)) {
+                return TRUE;
+            }
+            break;
+        case WM_TIMER: events_.timerTick(static_cast<int>(wParam)); return 0;
+        case WM_SETFOCUS:
+            // Like a form handing focus to its first control: the path box is
+            // the only one that takes the keyboard.
+            if (pathBox_.handle() != nullptr) {
+                ::SetFocus(pathBox_.handle());
+            }
+            return 0;
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLOREDIT:
+            if (reinterpret_cast<HWND>(lParam) == pathBox_.handle() && pathBox_.handle() != nullptr) {
+                return reinterpret_cast<LRESULT>(pathBox_.colour(reinterpret_cast<HDC>(wParam)));
+            }
+            break;
+        case WM_CLOSE:
+            // The logic decides; it ends the program by posting the quit message.
+            events_.closeRequested();
+            return 0;
+        case kDpiChanged:
+            // The window lays itself out at the new density; the rectangle the
+            // system suggests is not used.
+            events_.densityChanged(LOWORD(wParam));
+            return 0;
+        case WM_WINDOWPOSCHANGED:
+            if (const auto* place = reinterpret_cast<const WINDOWPOS*>(lParam);
+                (place->flags & SWP_NOMOVE) == 0) {
+                events_.windowMoved(place->x, place->y);
+            }
+            break;  // DefWindowProc still sends WM_MOVE and WM_SIZE
+        case WM_SYSCOLORCHANGE:
+            // Handed on, as a top-level window does for its child controls.
+            if (pathBox_.handle() != nullptr) {
+                ::SendMessageW(pathBox_.handle(), WM_SYSCOLORCHANGE, wParam, lParam);
+            }
+            events_.systemColoursChanged();
+            return 0;
+        case WM_QUERYENDSESSION: return TRUE;
+        case WM_ENDSESSION:
+            // Once this returns, Windows may end the process before the message
+            // loop runs again: the clean-up happens here, or not at all.
+            if (wParam != FALSE && sessionEnd_) {
+                sessionEnd_();
+            }
+            return 0;
+        default: break;
     }
     return ::DefWindowProcW(window, message, wParam, lParam);
 }
@@ -290,8 +274,8 @@ void MainWindow::paint() {
     info.bmiHeader.biCompression = BI_RGB;
     const BitmapView view = pixels.view();
     ::SetDIBitsToDevice(scope.dc(), 0, 0, static_cast<DWORD>(pixels.width()),
-                        static_cast<DWORD>(pixels.height()), 0, 0, 0,
-                        static_cast<UINT>(pixels.height()), view.data, &info, DIB_RGB_COLORS);
+                        static_cast<DWORD>(pixels.height()), 0, 0, 0, static_cast<UINT>(pixels.height()),
+                        view.data, &info, DIB_RGB_COLORS);
 }
 
 void MainWindow::mouseMove(LPARAM lParam) {

@@ -1,6 +1,5 @@
 #include "platform/win32/PathEdit.h"
 
-
 #include "base/Failure.h"
 #include "platform/win32/SystemError.h"
 
@@ -17,11 +16,10 @@ void PathEdit::create(HWND parent, int left, int top, int width, int height, int
         ::DestroyWindow(edit_);
         edit_ = nullptr;
     }
-    edit_ = ::CreateWindowExW(WS_EX_STATICEDGE, L"EDIT", L"",
-                              WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_READONLY | ES_AUTOHSCROLL,
-                              left, top, width, height, parent,
-                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPathBoxControlId)),
-                              ::GetModuleHandleW(nullptr), nullptr);
+    edit_ = ::CreateWindowExW(
+        WS_EX_STATICEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_READONLY | ES_AUTOHSCROLL,
+        left, top, width, height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPathBoxControlId)),
+        ::GetModuleHandleW(nullptr), nullptr);
     if (edit_ == nullptr) {
         const DWORD error = ::GetLastError();
         throw Failure(withSystemReason("Unable to create the path box", error));

@@ -7,8 +7,8 @@
 
 namespace kv528::win32 {
 
-void writeProfileString(const std::string& file, const std::string& section,
-                        const std::string& key, const std::string& value) {
+void writeProfileString(const std::string& file, const std::string& section, const std::string& key,
+                        const std::string& value) {
     if (!::WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), file.c_str())) {
         throw Failure("Unable to write to " + ansiToUtf8(file));
     }

@@ -7,8 +7,8 @@
 namespace kv528::win32 {
 
 // Throws Failure "Unable to write to <file>".
-void writeProfileString(const std::string& file, const std::string& section,
-                        const std::string& key, const std::string& value);
+void writeProfileString(const std::string& file, const std::string& section, const std::string& key,
+                        const std::string& value);
 void flushProfile(const std::string& file);
 
 }  // namespace kv528::win32

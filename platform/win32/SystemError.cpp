@@ -8,8 +8,8 @@ namespace kv528::win32 {
 
 std::string systemErrorText(unsigned long errorCode) {
     wchar_t buffer[512] = {};
-    const DWORD length = ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                          nullptr, errorCode, 0, buffer, 512, nullptr);
+    const DWORD length = ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                          errorCode, 0, buffer, 512, nullptr);
     std::wstring text(buffer, length);
     // The system's texts end with a full stop (an ideographic one in
     // Chinese) and a line break; the message they go into adds its own

@@ -170,8 +170,7 @@ void Win32Platform::stopTimer(int timerId) {
 // --- boxes, dialogs, shell ---
 
 BoxResult Win32Platform::messageBox(BoxOwner owner, const std::string& textUtf8,
-                                    const std::string& captionUtf8, BoxButtons buttons,
-                                    BoxIcon icon) {
+                                    const std::string& captionUtf8, BoxButtons buttons, BoxIcon icon) {
     return showMessageBox(boxOwner(owner, mainWindowHandle()), textUtf8, captionUtf8, buttons, icon);
 }
 

@@ -42,9 +42,8 @@ public:
     bool startTimer(int timerId, int interval_ms) override;
     void stopTimer(int timerId) override;
 
-    BoxResult messageBox(BoxOwner owner, const std::string& textUtf8,
-                         const std::string& captionUtf8, BoxButtons buttons,
-                         BoxIcon icon) override;
+    BoxResult messageBox(BoxOwner owner, const std::string& textUtf8, const std::string& captionUtf8,
+                         BoxButtons buttons, BoxIcon icon) override;
     std::optional<std::string> openFileDialog(const std::string& initialFileName) override;
     void shellOpen(const std::string& url) override;
 
@@ -64,8 +63,8 @@ public:
     bool fileExists(const std::string& path) override;
     std::unique_ptr<OutputFile> createFile(const std::string& path) override;
     void readFile(const std::string& path, std::vector<std::uint8_t>& into) override;
-    void writeProfileString(const std::string& file, const std::string& section,
-                            const std::string& key, const std::string& value) override;
+    void writeProfileString(const std::string& file, const std::string& section, const std::string& key,
+                            const std::string& value) override;
     void flushProfile(const std::string& file) override;
 
     void CrFloder2006(std::u16string& saveDirVariable) override;

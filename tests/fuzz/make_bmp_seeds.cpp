@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
     folder = argv[1];
     for (const int bits : {32, 24}) {
         for (const auto& [width, height] : {std::pair{1, 1}, {3, 2}, {7, 5}, {17, 9}}) {
-            write("capture_" + std::to_string(bits) + "_" + std::to_string(width) + "x" + std::to_string(height),
+            write("capture_" + std::to_string(bits) + "_" + std::to_string(width) + "x" +
+                      std::to_string(height),
                   captureFile(width, height, bits));
         }
     }

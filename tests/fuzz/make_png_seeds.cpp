@@ -26,8 +26,9 @@ void write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
 std::vector<std::uint8_t> paletteOf(int entries) {
     std::vector<std::uint8_t> palette;
     for (int i = 0; i < entries; ++i) {
-        palette.insert(palette.end(), {static_cast<std::uint8_t>(i * 40), static_cast<std::uint8_t>(255 - i * 7),
-                                       static_cast<std::uint8_t>(i * 13)});
+        palette.insert(palette.end(),
+                       {static_cast<std::uint8_t>(i * 40), static_cast<std::uint8_t>(255 - i * 7),
+                        static_cast<std::uint8_t>(i * 13)});
     }
     return palette;
 }
@@ -50,9 +51,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     folder = argv[1];
-    const std::vector<std::pair<int, int>> formats = {{0, 1}, {0, 2}, {0, 4}, {0, 8}, {0, 16},
-                                                      {2, 8}, {2, 16}, {3, 1}, {3, 2}, {3, 4},
-                                                      {3, 8}, {4, 8}, {4, 16}, {6, 8}, {6, 16}};
+    const std::vector<std::pair<int, int>> formats = {{0, 1}, {0, 2},  {0, 4},  {0, 8}, {0, 16},
+                                                      {2, 8}, {2, 16}, {3, 1},  {3, 2}, {3, 4},
+                                                      {3, 8}, {4, 8},  {4, 16}, {6, 8}, {6, 16}};
     for (const auto& [type, depth] : formats) {
         for (bool interlaced : {false, true}) {
             const std::string name = "type" + std::to_string(type) + "_depth" + std::to_string(depth) +

@@ -86,8 +86,8 @@ ResourceCounts measureResources() {
     counts.kernelHandles = countKernelHandles();
     PROCESS_MEMORY_COUNTERS_EX memory{};
     memory.cb = sizeof memory;
-    if (::GetProcessMemoryInfo(::GetCurrentProcess(),
-                               reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory)) {
+    if (::GetProcessMemoryInfo(::GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory),
+                               sizeof memory)) {
         // Wine leaves PrivateUsage at 0 and reports the process's anonymous
         // resident memory (plus swap) as its page-file usage, which on
         // Windows is the same figure as PrivateUsage.

@@ -10,10 +10,10 @@
 namespace leakcheck {
 
 struct ResourceCounts {
-    long gdiObjects = 0;   // every live GDI object of the process
+    long gdiObjects = 0;  // every live GDI object of the process
     long gdiBitmaps = 0;
-    long gdiDCs = 0;       // screen and memory device contexts
-    long kernelHandles = -1;  // -1 when the system gave no handle list
+    long gdiDCs = 0;                    // screen and memory device contexts
+    long kernelHandles = -1;            // -1 when the system gave no handle list
     std::uint64_t privateBytes = 0;     // committed private memory
     std::uint64_t workingSetBytes = 0;  // resident memory
     std::uint64_t peakWorkingSetBytes = 0;

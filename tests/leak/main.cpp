@@ -88,10 +88,9 @@ void exerciseInput(HWND window, const kv528::TfrmMain& frmMain, InputRecord& rec
 
 std::string sample(const char* phase, int captures, ULONGLONG started_ms) {
     const leakcheck::ResourceCounts counts = leakcheck::measureResources();
-    return leakcheck::toJson(counts, "\"phase\":\"" + std::string(phase) +
-                                         "\",\"captures\":" + std::to_string(captures) +
-                                         ",\"elapsed_ms\":" +
-                                         std::to_string(::GetTickCount64() - started_ms));
+    return leakcheck::toJson(
+        counts, "\"phase\":\"" + std::string(phase) + "\",\"captures\":" + std::to_string(captures) +
+                    ",\"elapsed_ms\":" + std::to_string(::GetTickCount64() - started_ms));
 }
 
 int runCycles(int total, int warmup, int every) {
@@ -141,9 +140,8 @@ int runCycles(int total, int warmup, int every) {
          ",\"batch_prompts_answered\":" + std::to_string(answerer.answeredYes()) +
          ",\"failure_boxes\":" + std::to_string(answerer.answeredOk() - boxesAtStart) +
          ",\"loops\":" + std::to_string(loops) + ",\"bar_shown\":" + std::to_string(input.barShown) +
-         ",\"bar_hidden\":" + std::to_string(input.barHidden) +
-         ",\"pause_toggled_twice\":" + std::to_string(input.pauseToggledTwice) +
-         ",\"failed\":" + (failed ? "true" : "false") + "}");
+         ",\"bar_hidden\":" + std::to_string(input.barHidden) + ",\"pause_toggled_twice\":" +
+         std::to_string(input.pauseToggledTwice) + ",\"failed\":" + (failed ? "true" : "false") + "}");
     return failed ? 3 : 0;
 }
 
@@ -153,8 +151,8 @@ int runSelfTest(int count) {
     for (int i = 0; i < count; ++i) {
         ::CreateBitmap(1, 1, 1, 32, nullptr);
         ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-        auto* block = static_cast<char*>(
-            ::VirtualAlloc(nullptr, 1 << 20, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+        auto* block =
+            static_cast<char*>(::VirtualAlloc(nullptr, 1 << 20, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
         for (int offset = 0; block != nullptr && offset < (1 << 20); offset += 4096) {
             block[offset] = 1;
         }

@@ -16,8 +16,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 std::uint32_t read32(const Bytes& file, std::size_t at) {
     return static_cast<std::uint32_t>(file[at]) | static_cast<std::uint32_t>(file[at + 1]) << 8 |
-           static_cast<std::uint32_t>(file[at + 2]) << 16 |
-           static_cast<std::uint32_t>(file[at + 3]) << 24;
+           static_cast<std::uint32_t>(file[at + 2]) << 16 | static_cast<std::uint32_t>(file[at + 3]) << 24;
 }
 
 std::uint16_t read16(const Bytes& file, std::size_t at) {
@@ -41,9 +40,8 @@ Bitmap asymmetricFixture(int width, int height) {
     Bitmap pixels(width, height);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            pixels.at(x, y) =
-                Pixel{static_cast<std::uint8_t>(10 * x + y), static_cast<std::uint8_t>(100 + y),
-                      static_cast<std::uint8_t>(200 + x), static_cast<std::uint8_t>(x + y)};
+            pixels.at(x, y) = Pixel{static_cast<std::uint8_t>(10 * x + y), static_cast<std::uint8_t>(100 + y),
+                                    static_cast<std::uint8_t>(200 + x), static_cast<std::uint8_t>(x + y)};
         }
     }
     return pixels;
@@ -117,8 +115,7 @@ TEST(BmpFileTest, TwentyFourBitRowsArePaddedToFourBytes) {
         int width;
         std::uint32_t rowBytes;
     };
-    for (const Case c :
-         {Case{1, 4}, Case{2, 8}, Case{3, 12}, Case{4, 12}, Case{5, 16}, Case{1023, 3072}}) {
+    for (const Case c : {Case{1, 4}, Case{2, 8}, Case{3, 12}, Case{4, 12}, Case{5, 16}, Case{1023, 3072}}) {
         Bytes file;
         writeBmpFile(asymmetricFixture(c.width, 3).view(), 24, file);
         EXPECT_EQ(read32(file, 34), c.rowBytes * 3) << "width " << c.width;
@@ -174,8 +171,7 @@ Bytes variantFile(const Bitmap& pixels, bool topDown, std::uint32_t infoSize, st
     std::fill(file.begin() + 14, file.begin() + 14 + infoSize, 0);
     write32(file, 14, infoSize);
     write32(file, 18, width);
-    write32(file, 22,
-            topDown ? static_cast<std::uint32_t>(-static_cast<std::int32_t>(height)) : height);
+    write32(file, 22, topDown ? static_cast<std::uint32_t>(-static_cast<std::int32_t>(height)) : height);
     write16(file, 26, 1);
     write16(file, 28, 32);
     std::size_t at = offset;
@@ -268,8 +264,7 @@ TEST(BmpFileTest, BrokenFilesAreRefusedWithTheirCause) {
         {"core header", [](Bytes& f) { write32(f, 14, 12); }, "header size 12"},
         {"huge header size", [](Bytes& f) { write32(f, 14, 0xFFFFFFF0); }, "header size"},
         {"zero width", [](Bytes& f) { write32(f, 18, 0); }, "width 0"},
-        {"negative width", [](Bytes& f) { write32(f, 18, static_cast<std::uint32_t>(-4)); },
-         "width -4"},
+        {"negative width", [](Bytes& f) { write32(f, 18, static_cast<std::uint32_t>(-4)); }, "width -4"},
         {"zero height", [](Bytes& f) { write32(f, 22, 0); }, "height is zero"},
         {"width too large", [](Bytes& f) { write32(f, 18, 65536); }, "exceed 65535"},
         {"height too large", [](Bytes& f) { write32(f, 22, 70000); }, "exceed 65535"},
@@ -296,8 +291,7 @@ TEST(BmpFileTest, BrokenFilesAreRefusedWithTheirCause) {
              write32(f, 22, 65535);
          },
          "exceeds the file"},
-        {"32 bits claimed for 24-bit data", [](Bytes& f) { write16(f, 28, 32); },
-         "exceeds the file"},
+        {"32 bits claimed for 24-bit data", [](Bytes& f) { write16(f, 28, 32); }, "exceeds the file"},
     };
     for (const Case& c : cases) {
         Bytes file = good;
@@ -378,13 +372,13 @@ TEST(BmpFileTest, ReadsScreenDepthsBelowTwentyFourBits) {
         // bytes padded to 8.
         {"16 bits",
          handMadeFile(3, 2, 16, 0, {},
-                      {0x00, 0x7C, 0xE0, 0x03, 0x1F, 0x00, 0, 0,     // bottom: red, green, blue
+                      {0x00, 0x7C, 0xE0, 0x03, 0x1F, 0x00, 0, 0,    // bottom: red, green, blue
                        0xFF, 0xFF, 0x10, 0x42, 0x00, 0x00, 0, 0}),  // top: white (top bit set), mid, black
          picture(3, {white, mid, black, red, green, blue})},
         {"8 bits, the whole table",
          handMadeFile(3, 2, 8, 0, tableOf(256, {{0, black}, {7, red}, {200, green}, {255, white}}),
-                      {7, 200, 1, 0,       // bottom
-                       255, 0, 7, 0}),     // top
+                      {7, 200, 1, 0,    // bottom
+                       255, 0, 7, 0}),  // top
          picture(3, {white, black, red, red, green, grey})},
         {"8 bits, two colours used: other indices read as black",
          handMadeFile(2, 1, 8, 2, tableOf(2, {{0, blue}, {1, white}}), {1, 0, 5, 0}),
@@ -396,8 +390,7 @@ TEST(BmpFileTest, ReadsScreenDepthsBelowTwentyFourBits) {
                        0x0F, 0x90, 0, 0}),  // top: black, white, red
          picture(3, {black, white, red, red, white, black})},
         // Eight pixels a byte from the top bit; 10 pixels in 2 bytes padded to 4.
-        {"1 bit",
-         handMadeFile(10, 1, 1, 0, tableOf(2, {{0, black}, {1, white}}), {0xA0, 0x40, 0, 0}),
+        {"1 bit", handMadeFile(10, 1, 1, 0, tableOf(2, {{0, black}, {1, white}}), {0xA0, 0x40, 0, 0}),
          picture(10, {white, black, white, black, black, black, black, black, black, white})},
     };
     for (const Case& c : cases) {

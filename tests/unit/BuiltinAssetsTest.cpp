@@ -58,8 +58,9 @@ void decodeJpeg(const std::uint8_t* data, std::size_t size, JpegResult& result) 
     jpeg_read_header(&cinfo, TRUE);
     result.progressive = jpeg_has_multiple_scans(&cinfo) != 0;
     jpeg_start_decompress(&cinfo);
-    JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
-                                                cinfo.output_width * static_cast<JDIMENSION>(cinfo.output_components), 1);
+    JSAMPARRAY row =
+        (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                   cinfo.output_width * static_cast<JDIMENSION>(cinfo.output_components), 1);
     while (cinfo.output_scanline < cinfo.output_height) {
         jpeg_read_scanlines(&cinfo, row, 1);
     }
@@ -75,9 +76,7 @@ std::uint32_t le32(Bytes b, std::size_t at) {
            static_cast<std::uint32_t>(b[at + 2]) << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
 }
 
-std::uint16_t le16(Bytes b, std::size_t at) {
-    return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
-}
+std::uint16_t le16(Bytes b, std::size_t at) { return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8); }
 
 struct Rgb {
     std::uint8_t r, g, b;
@@ -110,7 +109,8 @@ BmpPicture readBmp(Bytes b) {
     bmp.height = rawHeight < 0 ? -rawHeight : rawHeight;
     bmp.bitsPerPixel = le16(b, 28);
     const std::uint32_t compression = le32(b, 30);
-    EXPECT_TRUE(compression == 0 || (compression == 3 && bmp.bitsPerPixel == 32)) << "compression " << compression;
+    EXPECT_TRUE(compression == 0 || (compression == 3 && bmp.bitsPerPixel == 32))
+        << "compression " << compression;
     if (bmp.bitsPerPixel != 24 && bmp.bitsPerPixel != 32) {
         ADD_FAILURE() << bmp.bitsPerPixel << " bits a pixel";
         return bmp;
@@ -257,7 +257,8 @@ TEST(BuiltinAssetsTest, ProgramIconHasThe256ColourPictureFirstThenTheCommonSizes
             << "entry " << i;
         entries.push_back({size, bits});
     }
-    EXPECT_EQ(entries, (std::vector<Entry>{{32, 8}, {16, 32}, {24, 32}, {32, 32}, {48, 32}, {64, 32}, {256, 32}}));
+    EXPECT_EQ(entries,
+              (std::vector<Entry>{{32, 8}, {16, 32}, {24, 32}, {32, 32}, {48, 32}, {64, 32}, {256, 32}}));
 }
 
 TEST(BuiltinAssetsTest, SampleWatermarkIsAPngWithAlpha) {

@@ -78,10 +78,17 @@ TEST_F(CaptureCycle, StepsRunInOrderAndTemporariesAreReleased) {
     platform.log.clear();
     platform.advance(1000);
     const std::string path = capturePath("20240131235959");
-    const std::vector<std::string> expected = {
-        "DirectoryExists " + saveDir(), "GetDC", "CreateBitmap", "BitBlt",
-        "CreateFile " + path, "WriteFile " + path, "ReadFile " + path,
-        "CreateFile " + path, "WriteFile " + path, "DeleteBitmap", "ReleaseDC"};
+    const std::vector<std::string> expected = {"DirectoryExists " + saveDir(),
+                                               "GetDC",
+                                               "CreateBitmap",
+                                               "BitBlt",
+                                               "CreateFile " + path,
+                                               "WriteFile " + path,
+                                               "ReadFile " + path,
+                                               "CreateFile " + path,
+                                               "WriteFile " + path,
+                                               "DeleteBitmap",
+                                               "ReleaseDC"};
     EXPECT_EQ(platform.log, expected);
     EXPECT_EQ(platform.liveScreenDCs, 0);
     EXPECT_EQ(platform.liveScreenBitmaps, 0);
@@ -99,11 +106,12 @@ TEST_F(CaptureCycle, CaptureIsTheScreenWithTheBuiltInWatermarkOpaqueAtTheCentre)
     const struct {
         int x, y;
         bool inside;
-    } points[] = {{10, 10, false}, {193, 400, false}, {194 + 8, 304 + 8, true},
-                  {194 + 634 - 8, 304 + 159 - 8, true}, {900, 700, false}, {500, 303 - 8, false}};
+    } points[] = {{10, 10, false},          {193, 400, false},
+                  {194 + 8, 304 + 8, true}, {194 + 634 - 8, 304 + 159 - 8, true},
+                  {900, 700, false},        {500, 303 - 8, false}};
     for (const auto& p : points) {
-        const Pixel expected = p.inside ? watermark.pixels().at(p.x - 194, p.y - 304)
-                                        : platform.screen.at(p.x, p.y);
+        const Pixel expected =
+            p.inside ? watermark.pixels().at(p.x - 194, p.y - 304) : platform.screen.at(p.x, p.y);
         EXPECT_TRUE(near(capture.at(p.x, p.y), expected, 24)) << p.x << "," << p.y;
     }
 }
@@ -127,7 +135,8 @@ TEST_F(CaptureCycle, WatermarkIsCentredWithTruncationAndClippedOnEverySide) {
     otherWindow->timerScreenTimer();
     std::vector<std::uint8_t> jpeg;
     for (const auto& [path, bytes] : other.files) {
-        if (path.find("kv528_") != std::string::npos) jpeg = bytes;
+        if (path.find("kv528_") != std::string::npos)
+            jpeg = bytes;
     }
     const Bitmap small = decodeJpeg(jpeg);
     EXPECT_GT(small.at(511, 383).red, small.at(513, 383).red);
@@ -145,7 +154,8 @@ TEST_F(CaptureCycle, NoWatermarkWritesThePlainScreen) {
 // The sample watermark shipped with the program: a PNG with an alpha channel.
 PngImage sampleWatermarkImage() {
     std::ifstream in(std::string(KV528_SOURCE_DIR) + "/assets/kv528.dll", std::ios::binary);
-    const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in),
+                                         std::istreambuf_iterator<char>()};
     return readPng(file);
 }
 
@@ -158,7 +168,9 @@ Bitmap expectedFrame(const Bitmap& screen, const PngImage* watermark, const Bitm
     const int height = watermark ? watermark->height : opaque ? opaque->height() : 0;
     const int left = (screen.width() - width) / 2;
     const int top = (screen.height() - height) / 2;
-    const auto blend = [](int s, int d, int a) { return static_cast<std::uint8_t>((s * a + d * (255 - a) + 255) / 256); };
+    const auto blend = [](int s, int d, int a) {
+        return static_cast<std::uint8_t>((s * a + d * (255 - a) + 255) / 256);
+    };
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             Pixel& d = frame.at(left + x, top + y);
@@ -181,7 +193,9 @@ Bitmap expectedFrame(const Bitmap& screen, const PngImage* watermark, const Bitm
 void paintAtDepth(Bitmap& screen, int depth) {
     paintTestPattern(screen);
     const std::vector<Pixel> colours = screenColourTable(depth);
-    const auto five = [](std::uint8_t value) { return static_cast<std::uint8_t>((value & 0xF8) | value >> 5); };
+    const auto five = [](std::uint8_t value) {
+        return static_cast<std::uint8_t>((value & 0xF8) | value >> 5);
+    };
     for (int y = 0; y < screen.height(); ++y) {
         for (int x = 0; x < screen.width(); ++x) {
             Pixel& p = screen.at(x, y);
@@ -291,7 +305,8 @@ TEST(CaptureCycleBytes, TheBitmapFileLeftByAFailureIsAtTheScreensDepth) {
         ASSERT_EQ(file.size(), c.fileBytes) << c.depth;
         const auto field = [&](std::size_t at, int bytes) {
             std::uint32_t value = 0;
-            for (int i = bytes - 1; i >= 0; --i) value = value << 8 | file[at + static_cast<std::size_t>(i)];
+            for (int i = bytes - 1; i >= 0; --i)
+                value = value << 8 | file[at + static_cast<std::size_t>(i)];
             return value;
         };
         EXPECT_EQ(field(2, 4), c.fileBytes) << c.depth;
@@ -306,7 +321,8 @@ TEST(CaptureCycleBytes, TheBitmapFileLeftByAFailureIsAtTheScreensDepth) {
         readBmpFile(file, back);
         Bitmap expected = platform.screen;
         for (int y = 0; y < expected.height(); ++y) {
-            for (int x = 0; x < expected.width(); ++x) expected.at(x, y).extra = back.at(x, y).extra;
+            for (int x = 0; x < expected.width(); ++x)
+                expected.at(x, y).extra = back.at(x, y).extra;
         }
         EXPECT_TRUE(back == expected) << c.depth << " bits: the file holds the screen";
     }
@@ -333,8 +349,7 @@ TEST_F(CaptureCycle, EveryFailureEndsTheSameWayAndKeepsWhatWasWritten) {
          },
          FailureCase::Bitmap},
         {"disk full while writing the JPEG",
-         [](FakePlatform& p, TfrmMain&, const std::string&) { p.failWriteAfter = 2; },
-         FailureCase::Empty},
+         [](FakePlatform& p, TfrmMain&, const std::string&) { p.failWriteAfter = 2; }, FailureCase::Empty},
     };
     for (const FailureCase& c : cases) {
         FakePlatform p;
@@ -367,9 +382,7 @@ TEST_F(CaptureCycle, EveryFailureEndsTheSameWayAndKeepsWhatWasWritten) {
 
         const std::string path = dir + "\\kv528_20240131120001.jpg";
         switch (c.left) {
-            case FailureCase::Nothing:
-                EXPECT_FALSE(p.files.count(path)) << c.name;
-                break;
+            case FailureCase::Nothing: EXPECT_FALSE(p.files.count(path)) << c.name; break;
             case FailureCase::Bitmap: {
                 ASSERT_TRUE(p.files.count(path)) << c.name;
                 Bitmap back;

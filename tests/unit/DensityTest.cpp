@@ -20,14 +20,13 @@ TEST(Density, LengthsRoundToTheNearestPixelHalvesAwayFromZero) {
         int scaled;
     };
     const Case cases[] = {
-        {400, 96, 400}, {141, 96, 141}, {-18, 96, -18},  // 96 is the table itself
-        {141, 120, 176},                                  // 176.25
-        {141, 144, 212}, {19, 144, 29},                   // 211.5 and 28.5: halves go up
-        {11, 168, 19},                                    // 19.25
-        {21, 168, 37},                                    // 36.75
-        {-3, 144, -5},                                    // -4.5: away from zero
-        {0, 192, 0},     {1, 144, 2},    {1, 120, 1},
-        {44, 72, 33},                                     // below 96 too
+        {400, 96, 400},  {141, 96, 141}, {-18, 96, -18},                // 96 is the table itself
+        {141, 120, 176},                                                // 176.25
+        {141, 144, 212}, {19, 144, 29},                                 // 211.5 and 28.5: halves go up
+        {11, 168, 19},                                                  // 19.25
+        {21, 168, 37},                                                  // 36.75
+        {-3, 144, -5},                                                  // -4.5: away from zero
+        {0, 192, 0},     {1, 144, 2},    {1, 120, 1},    {44, 72, 33},  // below 96 too
     };
     for (const Case& c : cases) {
         EXPECT_EQ(scaledLength(c.length, c.dpi), c.scaled) << c.length << " at " << c.dpi;
@@ -56,9 +55,7 @@ const Geometry kGeometries[] = {
     {192, {800, 282}, 560, 399, {596, 116, 166, 42}, {198, 212, 434, 36}, 22, {176, 38}, 1744, -37},
 };
 
-Rect placeOf(const Control& control) {
-    return {control.left, control.top, control.width, control.height};
-}
+Rect placeOf(const Control& control) { return {control.left, control.top, control.width, control.height}; }
 
 struct DensitySession : ProgramSession {
     explicit DensitySession(int dpi) {
@@ -66,10 +63,10 @@ struct DensitySession : ProgramSession {
         platform.dpi = dpi;
         startProgram();
     }
-    Rect place() const { return {platform.windowLeft, platform.windowTop, platform.clientWidth, platform.clientHeight}; }
-    void overPause() {
-        platform.moveMouse(centreX(window->btnPause), window->btnPause.height - 1);
+    Rect place() const {
+        return {platform.windowLeft, platform.windowTop, platform.clientWidth, platform.clientHeight};
     }
+    void overPause() { platform.moveMouse(centreX(window->btnPause), window->btnPause.height - 1); }
 };
 
 TEST(DensityGeometry, PanelControlsAndBarScaleWithTheScreen) {
@@ -92,7 +89,8 @@ TEST(DensityGeometry, PanelControlsAndBarScaleWithTheScreen) {
         s.platform.click(g.startButton.right() - 1, g.startButton.bottom() - 1);
         ASSERT_TRUE(s.window->timerScreen.enabled());
         EXPECT_EQ(s.place(), (Rect{g.barLeft, g.hiddenTop, g.bar.width, g.bar.height}));
-        EXPECT_EQ(s.platform.windowTop + s.platform.clientHeight, 1) << "one row of the hidden bar on the screen";
+        EXPECT_EQ(s.platform.windowTop + s.platform.clientHeight, 1)
+            << "one row of the hidden bar on the screen";
         EXPECT_EQ(placeOf(s.window->btnPause), (Rect{0, 0, g.bar.width / 2, g.bar.height}));
         EXPECT_EQ(placeOf(s.window->btnClose), (Rect{g.bar.width / 2, 0, g.bar.width / 2, g.bar.height}));
 
@@ -113,7 +111,7 @@ TEST(DensityGeometry, AClickAtTheUnscaledPlaceMissesAScaledButton) {
 }
 
 TEST(DensityPictures, EachDensityTakesItsOwnSetOrTheNextLarger) {
-    const std::pair<int, int> cases[] = {{72, 100}, {96, 100}, {97, 125},  {120, 125}, {121, 150},
+    const std::pair<int, int> cases[] = {{72, 100},  {96, 100},  {97, 125},  {120, 125}, {121, 150},
                                          {144, 150}, {168, 175}, {192, 200}, {288, 200}};
     for (const auto& [dpi, set] : cases) {
         EXPECT_EQ(pictureSetFor(dpi), set) << dpi;

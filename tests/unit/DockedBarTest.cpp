@@ -50,7 +50,7 @@ TEST(DockedBarStates, EveryStateAndEventEndsWhereTheTableSays) {
     };
     const auto hidden = [](BarSession& s, Control& button, Control& other) {
         s.over(other);
-        s.over(button);          // leaves the other one: shown, pending
+        s.over(button);           // leaves the other one: shown, pending
         s.platform.advance(300);  // hidden, the pointer still on the button's row
     };
     const auto hiddenPending = [](BarSession& s, Control& button, Control& other) {

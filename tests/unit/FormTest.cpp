@@ -48,8 +48,8 @@ TEST(FormMouse, NoLeaveWhileAnotherControlHoldsTheCapture) {
     t.form.mouseMove(50, 5);  // the left control itself is left: it gets its leave
     t.form.mouseMove(10, 5);  // the right one is left while the left holds the capture
     t.form.mouseUp(10, 5);
-    EXPECT_EQ(t.events, (std::vector<std::string>{"move left", "leave left", "move left", "move left",
-                                                  "click left"}));
+    EXPECT_EQ(t.events,
+              (std::vector<std::string>{"move left", "leave left", "move left", "move left", "click left"}));
 }
 
 TEST(FormMouse, AClickIsAPressAndAReleaseOnTheSameControl) {

@@ -52,8 +52,7 @@ ParsedJpeg parse(const Bytes& file) {
         if (length < 2 || at + 2 + length > file.size()) {
             return fail("bad segment length");
         }
-        parsed.segments.push_back(
-            {marker, Bytes(file.begin() + at + 4, file.begin() + at + 2 + length)});
+        parsed.segments.push_back({marker, Bytes(file.begin() + at + 4, file.begin() + at + 2 + length)});
         at += 2 + length;
         if (marker == 0xDA) {
             break;
@@ -145,11 +144,10 @@ Bytes expectedHuffmanTable(int tableClass, int id) {
         appendRange(values, 0, 11);
     } else if (id == 0) {
         counts = {0, 2, 1, 3, 3, 2, 4, 3, 5, 5, 4, 4, 0, 0, 1, 0x7D};
-        values = {0x01, 0x02, 0x03, 0x00, 0x04, 0x11, 0x05, 0x12, 0x21, 0x31, 0x41, 0x06,
-                  0x13, 0x51, 0x61, 0x07, 0x22, 0x71, 0x14, 0x32, 0x81, 0x91, 0xA1, 0x08,
-                  0x23, 0x42, 0xB1, 0xC1, 0x15, 0x52, 0xD1, 0xF0, 0x24, 0x33, 0x62, 0x72,
-                  0x82, 0x09, 0x0A, 0x16, 0x17, 0x18, 0x19, 0x1A, 0x25, 0x26, 0x27, 0x28,
-                  0x29, 0x2A, 0x34, 0x35, 0x36, 0x37, 0x38, 0x39, 0x3A};
+        values = {0x01, 0x02, 0x03, 0x00, 0x04, 0x11, 0x05, 0x12, 0x21, 0x31, 0x41, 0x06, 0x13, 0x51, 0x61,
+                  0x07, 0x22, 0x71, 0x14, 0x32, 0x81, 0x91, 0xA1, 0x08, 0x23, 0x42, 0xB1, 0xC1, 0x15, 0x52,
+                  0xD1, 0xF0, 0x24, 0x33, 0x62, 0x72, 0x82, 0x09, 0x0A, 0x16, 0x17, 0x18, 0x19, 0x1A, 0x25,
+                  0x26, 0x27, 0x28, 0x29, 0x2A, 0x34, 0x35, 0x36, 0x37, 0x38, 0x39, 0x3A};
         for (const int high : {0x40, 0x50, 0x60, 0x70, 0x80}) {
             appendRange(values, high + 3, high + 10);
         }
@@ -160,11 +158,10 @@ Bytes expectedHuffmanTable(int tableClass, int id) {
         appendRange(values, 0xF1, 0xFA);
     } else {
         counts = {0, 2, 1, 2, 4, 4, 3, 4, 7, 5, 4, 4, 0, 1, 2, 0x77};
-        values = {0x00, 0x01, 0x02, 0x03, 0x11, 0x04, 0x05, 0x21, 0x31, 0x06, 0x12, 0x41,
-                  0x51, 0x07, 0x61, 0x71, 0x13, 0x22, 0x32, 0x81, 0x08, 0x14, 0x42, 0x91,
-                  0xA1, 0xB1, 0xC1, 0x09, 0x23, 0x33, 0x52, 0xF0, 0x15, 0x62, 0x72, 0xD1,
-                  0x0A, 0x16, 0x24, 0x34, 0xE1, 0x25, 0xF1, 0x17, 0x18, 0x19, 0x1A, 0x26,
-                  0x27, 0x28, 0x29, 0x2A, 0x35, 0x36, 0x37, 0x38, 0x39, 0x3A};
+        values = {0x00, 0x01, 0x02, 0x03, 0x11, 0x04, 0x05, 0x21, 0x31, 0x06, 0x12, 0x41, 0x51, 0x07, 0x61,
+                  0x71, 0x13, 0x22, 0x32, 0x81, 0x08, 0x14, 0x42, 0x91, 0xA1, 0xB1, 0xC1, 0x09, 0x23, 0x33,
+                  0x52, 0xF0, 0x15, 0x62, 0x72, 0xD1, 0x0A, 0x16, 0x24, 0x34, 0xE1, 0x25, 0xF1, 0x17, 0x18,
+                  0x19, 0x1A, 0x26, 0x27, 0x28, 0x29, 0x2A, 0x35, 0x36, 0x37, 0x38, 0x39, 0x3A};
         for (const int high : {0x40, 0x50, 0x60, 0x70}) {
             appendRange(values, high + 3, high + 10);
         }
@@ -176,16 +173,13 @@ Bytes expectedHuffmanTable(int tableClass, int id) {
     for (const std::uint8_t count : counts) {
         total += count;
     }
-    EXPECT_EQ(static_cast<std::size_t>(total), values.size())
-        << "table " << tableClass << "/" << id;
+    EXPECT_EQ(static_cast<std::size_t>(total), values.size()) << "table " << tableClass << "/" << id;
     body.insert(body.end(), counts.begin(), counts.end());
     body.insert(body.end(), values.begin(), values.end());
     return body;
 }
 
-Bytes big16(int value) {
-    return {static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
-}
+Bytes big16(int value) { return {static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)}; }
 
 Bytes concat(std::initializer_list<Bytes> parts) {
     Bytes all;
@@ -250,8 +244,8 @@ TEST(JpegEncoderTest, BgrxRowsGiveTheBytesOfABareLibjpegEncodeOfRgbRows) {
         encodeCaptureJpeg(picture.view(), direct);
         const Bytes plain = reference::bareJpeg(picture);
         ASSERT_FALSE(direct.empty());
-        EXPECT_TRUE(direct == plain) << width << " x " << height << ": " << direct.size()
-                                     << " bytes against " << plain.size();
+        EXPECT_TRUE(direct == plain) << width << " x " << height << ": " << direct.size() << " bytes against "
+                                     << plain.size();
     }
 }
 
@@ -288,8 +282,8 @@ TEST(JpegEncoderTest, DecodedCaptureIsTheSourceWithinJpegTolerance) {
         for (int x = 0; x < 301; ++x) {
             const Pixel a = source.at(x, y);
             const Pixel b = back.at(x, y);
-            for (const int error : {std::abs(a.blue - b.blue), std::abs(a.green - b.green),
-                                    std::abs(a.red - b.red)}) {
+            for (const int error :
+                 {std::abs(a.blue - b.blue), std::abs(a.green - b.green), std::abs(a.red - b.red)}) {
                 totalError += error;
                 worst = std::max(worst, error);
             }

@@ -16,9 +16,7 @@ inline Bitmap screenLikePicture(int width, int height) {
         for (int x = 0; x < width; ++x) {
             noise = noise * 1103515245u + 12345u;
             const auto jitter = static_cast<int>((noise >> 16) % 9) - 4;
-            auto clamp = [](int v) {
-                return static_cast<std::uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
-            };
+            auto clamp = [](int v) { return static_cast<std::uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); };
             Pixel p{clamp(x * 255 / (width + 1) + jitter), clamp(y * 255 / (height + 1) + jitter),
                     clamp((x + y) % 256 + jitter), 0x5A};
             if ((x / 37 + y / 23) % 5 == 0) {
@@ -39,10 +37,9 @@ inline Bitmap smoothPicture(int width, int height) {
     Bitmap pixels(width, height);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            pixels.at(x, y) =
-                Pixel{static_cast<std::uint8_t>(20 + 200 * y / height),
-                      static_cast<std::uint8_t>(40 + 150 * (x + y) / (width + height)),
-                      static_cast<std::uint8_t>(230 - 200 * x / width), 0};
+            pixels.at(x, y) = Pixel{static_cast<std::uint8_t>(20 + 200 * y / height),
+                                    static_cast<std::uint8_t>(40 + 150 * (x + y) / (width + height)),
+                                    static_cast<std::uint8_t>(230 - 200 * x / width), 0};
         }
     }
     return pixels;

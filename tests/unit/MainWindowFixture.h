@@ -25,9 +25,7 @@ inline void clickOn(FakePlatform& platform, std::string_view control) {
 
 // One run of the program on the fake platform.
 struct ProgramSession {
-    void startProgram() {
-        window = kv528::startProgram(platform, state);
-    }
+    void startProgram() { window = kv528::startProgram(platform, state); }
     void pressStart() { clickOn(platform, "btnScreen"); }
     // A button of the docked bar, where the bar has put it.
     void clickPause() { platform.click(centreX(window->btnPause), centreY(window->btnPause)); }
@@ -55,8 +53,9 @@ class MainWindowTest : public ::testing::Test, public ProgramSession {};
 inline void paintTestPattern(Bitmap& screen) {
     for (int y = 0; y < screen.height(); ++y) {
         for (int x = 0; x < screen.width(); ++x) {
-            screen.at(x, y) = Pixel{static_cast<std::uint8_t>(x / 4 % 256), static_cast<std::uint8_t>(y / 3 % 256),
-                                    static_cast<std::uint8_t>((x + y) / 8 % 256), 0};
+            screen.at(x, y) =
+                Pixel{static_cast<std::uint8_t>(x / 4 % 256), static_cast<std::uint8_t>(y / 3 % 256),
+                      static_cast<std::uint8_t>((x + y) / 8 % 256), 0};
         }
     }
 }

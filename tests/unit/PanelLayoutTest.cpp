@@ -25,7 +25,8 @@ TEST(PanelLayout, EachPictureControlIsTheSizeOfItsPictureInEverySet) {
                 continue;
             }
             const assets::Bytes file = assets::picture(place.picture, percent);
-            ASSERT_FALSE(file.empty()) << place.name << ": no built-in picture " << place.picture << " at " << percent;
+            ASSERT_FALSE(file.empty())
+                << place.name << ": no built-in picture " << place.picture << " at " << percent;
             Bitmap pixels;
             if (place.picture.ends_with(".bmp")) {
                 readBmpFile(file, pixels);

@@ -51,8 +51,10 @@ struct QuestionSession : ProgramSession {
     void answers(std::vector<BoxResult> script) {
         auto queue = std::make_shared<std::vector<BoxResult>>(std::move(script));
         platform.answerBox = [queue](const BoxCall& box) {
-            if (box.buttons == BoxButtons::Ok) return BoxResult::Ok;
-            if (queue->empty()) return BoxResult::No;
+            if (box.buttons == BoxButtons::Ok)
+                return BoxResult::Ok;
+            if (queue->empty())
+                return BoxResult::No;
             const BoxResult next = queue->front();
             queue->erase(queue->begin());
             return next;
@@ -135,7 +137,8 @@ TEST(TransitionTable, EveryStateAndEventEndsWhereTheTableSays) {
     const StateCase cases[] = {
         // from, event, answer → timer, Paused, picture, shape, capture follows, program ends
         {From::NotStarted, Event::StartButton, Ok, true, false, Shows::PausePicture, Shape::Bar, true, false},
-        {From::NotStarted, Event::CloseIcon, Yes, false, true, Shows::StartPicture, Shape::Panel, false, true},
+        {From::NotStarted, Event::CloseIcon, Yes, false, true, Shows::StartPicture, Shape::Panel, false,
+         true},
         {From::NotStarted, Event::CloseIcon, No, true, false, Shows::PausePicture, Shape::Panel, true, false},
         {From::Running, Event::PauseButton, Ok, false, true, Shows::StartPicture, Shape::Bar, false, false},
         {From::Running, Event::ExitButton, Yes, false, true, Shows::StartPicture, Shape::Bar, false, true},
@@ -145,20 +148,32 @@ TEST(TransitionTable, EveryStateAndEventEndsWhereTheTableSays) {
         {From::Paused, Event::PauseButton, Ok, true, false, Shows::PausePicture, Shape::Bar, true, false},
         {From::Paused, Event::ExitButton, Yes, false, true, Shows::StartPicture, Shape::Bar, false, true},
         {From::Paused, Event::ExitButton, No, true, false, Shows::PausePicture, Shape::Bar, true, false},
-        {From::RunningOnThePanel, Event::StartButton, Ok, true, false, Shows::PausePicture, Shape::Bar, true, false},
-        {From::RunningOnThePanel, Event::CloseIcon, Yes, false, true, Shows::StartPicture, Shape::Panel, false, true},
-        {From::RunningOnThePanel, Event::CloseIcon, No, true, false, Shows::PausePicture, Shape::Panel, true, false},
-        {From::RunningOnThePanel, Event::BatchPrompt, Yes, true, false, Shows::PausePicture, Shape::Panel, true, false},
-        {From::RunningOnThePanel, Event::BatchPrompt, No, false, true, Shows::StartPicture, Shape::Panel, false, false},
-        {From::PausedOnThePanel, Event::StartButton, Ok, true, true, Shows::StartPicture, Shape::Bar, true, false},
-        {From::PausedOnThePanel, Event::CloseIcon, Yes, false, true, Shows::StartPicture, Shape::Panel, false, true},
-        {From::PausedOnThePanel, Event::CloseIcon, No, true, false, Shows::PausePicture, Shape::Panel, true, false},
-        {From::RunningFlaggedPaused, Event::PauseButton, Ok, true, false, Shows::PausePicture, Shape::Bar, true, false},
-        {From::RunningFlaggedPaused, Event::ExitButton, Yes, false, true, Shows::StartPicture, Shape::Bar, false, true},
-        {From::RunningFlaggedPaused, Event::ExitButton, No, true, false, Shows::PausePicture, Shape::Bar, true, false},
+        {From::RunningOnThePanel, Event::StartButton, Ok, true, false, Shows::PausePicture, Shape::Bar, true,
+         false},
+        {From::RunningOnThePanel, Event::CloseIcon, Yes, false, true, Shows::StartPicture, Shape::Panel,
+         false, true},
+        {From::RunningOnThePanel, Event::CloseIcon, No, true, false, Shows::PausePicture, Shape::Panel, true,
+         false},
+        {From::RunningOnThePanel, Event::BatchPrompt, Yes, true, false, Shows::PausePicture, Shape::Panel,
+         true, false},
+        {From::RunningOnThePanel, Event::BatchPrompt, No, false, true, Shows::StartPicture, Shape::Panel,
+         false, false},
+        {From::PausedOnThePanel, Event::StartButton, Ok, true, true, Shows::StartPicture, Shape::Bar, true,
+         false},
+        {From::PausedOnThePanel, Event::CloseIcon, Yes, false, true, Shows::StartPicture, Shape::Panel, false,
+         true},
+        {From::PausedOnThePanel, Event::CloseIcon, No, true, false, Shows::PausePicture, Shape::Panel, true,
+         false},
+        {From::RunningFlaggedPaused, Event::PauseButton, Ok, true, false, Shows::PausePicture, Shape::Bar,
+         true, false},
+        {From::RunningFlaggedPaused, Event::ExitButton, Yes, false, true, Shows::StartPicture, Shape::Bar,
+         false, true},
+        {From::RunningFlaggedPaused, Event::ExitButton, No, true, false, Shows::PausePicture, Shape::Bar,
+         true, false},
     };
     for (const StateCase& c : cases) {
-        SCOPED_TRACE(std::string(nameOf(c.from)) + " / " + nameOf(c.event) + " / " + (c.answer == BoxResult::Yes ? "Yes" : "No"));
+        SCOPED_TRACE(std::string(nameOf(c.from)) + " / " + nameOf(c.event) + " / " +
+                     (c.answer == BoxResult::Yes ? "Yes" : "No"));
         QuestionSession run;
         run.reach(c.from);
         run.act(c.event, c.answer);

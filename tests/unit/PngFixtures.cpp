@@ -38,8 +38,7 @@ RawPicture patternPicture(std::uint32_t width, std::uint32_t height, int colourT
             for (int c = 0; c < channels; ++c) {
                 // Distinct, well-spread values, with odd low bytes at 16 bits.
                 const std::uint32_t seed =
-                    (x * 7919u + y * 104729u + static_cast<std::uint32_t>(c) * 15485863u) *
-                    2654435761u;
+                    (x * 7919u + y * 104729u + static_cast<std::uint32_t>(c) * 15485863u) * 2654435761u;
                 picture.sample(x, y, c) = static_cast<std::uint16_t>((seed >> 7) % levels);
             }
         }
@@ -56,8 +55,8 @@ std::vector<std::uint8_t> bigEndian32(std::uint32_t value) {
             static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
 }
 
-std::vector<std::uint8_t> ihdrData(std::uint32_t width, std::uint32_t height, int bitDepth,
-                                   int colourType, int interlace, int compression, int filter) {
+std::vector<std::uint8_t> ihdrData(std::uint32_t width, std::uint32_t height, int bitDepth, int colourType,
+                                   int interlace, int compression, int filter) {
     std::vector<std::uint8_t> data = bigEndian32(width);
     const auto h = bigEndian32(height);
     data.insert(data.end(), h.begin(), h.end());
@@ -94,8 +93,7 @@ void packRow(const RawPicture& picture, std::uint32_t y, const std::vector<std::
     int used = 0;
     std::uint8_t byte = 0;
     for (std::uint32_t x : xs) {
-        byte = static_cast<std::uint8_t>(
-            byte | (picture.sample(x, y, 0) << (8 - picture.bitDepth - used)));
+        byte = static_cast<std::uint8_t>(byte | (picture.sample(x, y, 0) << (8 - picture.bitDepth - used)));
         used += picture.bitDepth;
         if (used == 8) {
             out.push_back(byte);
@@ -144,8 +142,8 @@ std::vector<std::uint8_t> zlibCompress(const std::vector<std::uint8_t>& bytes) {
 
 std::vector<PngChunk> PngFixture::chunks() const {
     std::vector<PngChunk> list;
-    list.push_back({"IHDR", ihdrData(picture.width, picture.height, picture.bitDepth,
-                                     picture.colourType, interlaced ? 1 : 0)});
+    list.push_back({"IHDR", ihdrData(picture.width, picture.height, picture.bitDepth, picture.colourType,
+                                     interlaced ? 1 : 0)});
     if (gamma) {
         list.push_back({"gAMA", bigEndian32(*gamma)});
     }
@@ -160,17 +158,14 @@ std::vector<PngChunk> PngFixture::chunks() const {
     for (std::size_t i = 0; i < pieces; ++i) {
         const std::size_t begin = data.size() * i / pieces;
         const std::size_t end = data.size() * (i + 1) / pieces;
-        list.push_back(
-            {"IDAT", std::vector<std::uint8_t>(data.begin() + static_cast<std::ptrdiff_t>(begin),
-                                               data.begin() + static_cast<std::ptrdiff_t>(end))});
+        list.push_back({"IDAT", std::vector<std::uint8_t>(data.begin() + static_cast<std::ptrdiff_t>(begin),
+                                                          data.begin() + static_cast<std::ptrdiff_t>(end))});
     }
     list.push_back({"IEND", {}});
     return list;
 }
 
-std::vector<std::uint8_t> PngFixture::file() const {
-    return pngFile(chunks());
-}
+std::vector<std::uint8_t> PngFixture::file() const { return pngFile(chunks()); }
 
 std::vector<std::uint8_t> pngFile(const std::vector<PngChunk>& chunks) {
     std::vector<std::uint8_t> out{137, 80, 78, 71, 13, 10, 26, 10};
@@ -192,14 +187,12 @@ std::vector<std::uint8_t> pngFile(const std::vector<PngChunk>& chunks) {
 }
 
 void insertBefore(std::vector<PngChunk>& chunks, const std::string& type, PngChunk chunk) {
-    auto at = std::find_if(chunks.begin(), chunks.end(),
-                           [&](const PngChunk& c) { return c.type == type; });
+    auto at = std::find_if(chunks.begin(), chunks.end(), [&](const PngChunk& c) { return c.type == type; });
     chunks.insert(at, std::move(chunk));
 }
 
 PngChunk& findChunk(std::vector<PngChunk>& chunks, const std::string& type) {
-    auto at = std::find_if(chunks.begin(), chunks.end(),
-                           [&](const PngChunk& c) { return c.type == type; });
+    auto at = std::find_if(chunks.begin(), chunks.end(), [&](const PngChunk& c) { return c.type == type; });
     if (at == chunks.end()) {
         throw std::runtime_error("no " + type + " chunk");
     }
@@ -229,8 +222,7 @@ bool writeWithLibpng(png_structp png, png_infop info, WriteJob* job) {
     }
     png_set_write_fn(png, job->out, appendToVector, flushNothing);
     png_set_IHDR(png, info, job->picture->width, job->picture->height, job->picture->bitDepth,
-                 job->picture->colourType,
-                 job->interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 job->picture->colourType, job->interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (!job->palette->empty()) {
         png_set_PLTE(png, info, reinterpret_cast<png_const_colorp>(job->palette->data()),

@@ -36,9 +36,8 @@ RawPicture patternPicture(std::uint32_t width, std::uint32_t height, int colourT
 std::vector<std::uint8_t> bigEndian16(std::uint32_t value);
 std::vector<std::uint8_t> bigEndian32(std::uint32_t value);
 
-std::vector<std::uint8_t> ihdrData(std::uint32_t width, std::uint32_t height, int bitDepth,
-                                   int colourType, int interlace = 0, int compression = 0,
-                                   int filter = 0);
+std::vector<std::uint8_t> ihdrData(std::uint32_t width, std::uint32_t height, int bitDepth, int colourType,
+                                   int interlace = 0, int compression = 0, int filter = 0);
 
 // The filtered (filter type 0) scanlines of the picture, pass by pass when
 // interlaced.
@@ -48,7 +47,7 @@ std::vector<std::uint8_t> zlibCompress(const std::vector<std::uint8_t>& bytes);
 struct PngFixture {
     RawPicture picture;
     bool interlaced = false;
-    std::vector<std::uint8_t> palette;  // PLTE bytes: red, green, blue per entry
+    std::vector<std::uint8_t> palette;                      // PLTE bytes: red, green, blue per entry
     std::optional<std::vector<std::uint8_t>> transparency;  // tRNS bytes
     std::optional<std::uint32_t> gamma;
     int idatCount = 1;  // the compressed data split over this many IDAT chunks

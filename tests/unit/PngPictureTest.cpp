@@ -18,13 +18,11 @@ constexpr Pixel kBackground{30, 20, 10, 7};
 
 RawPicture rowOf(int colourType, int bitDepth, std::vector<std::uint16_t> samples) {
     const auto channels = static_cast<std::uint32_t>(channelCount(colourType));
-    return RawPicture{static_cast<std::uint32_t>(samples.size()) / channels, 1, colourType,
-                      bitDepth, std::move(samples)};
+    return RawPicture{static_cast<std::uint32_t>(samples.size()) / channels, 1, colourType, bitDepth,
+                      std::move(samples)};
 }
 
-PngPicture pictureOf(const PngFixture& fixture) {
-    return PngPicture(readPng(fixture.file()));
-}
+PngPicture pictureOf(const PngFixture& fixture) { return PngPicture(readPng(fixture.file())); }
 
 // Draws a one-row picture at (0, 0) over a background and returns the row.
 std::vector<Pixel> drawnRow(const PngFixture& fixture, Pixel background = kBackground) {
@@ -82,8 +80,7 @@ using Bytes = std::vector<std::uint8_t>;
 INSTANTIATE_TEST_SUITE_P(
     Table, PngDrawingKinds,
     ::testing::Values(KindCase{"TruecolourAlpha", 6, std::nullopt, PngDrawing::AlphaBlend},
-                      KindCase{"TruecolourAlphaWithTrns", 6, Bytes{0, 1, 0, 2, 0, 3},
-                               PngDrawing::AlphaBlend},
+                      KindCase{"TruecolourAlphaWithTrns", 6, Bytes{0, 1, 0, 2, 0, 3}, PngDrawing::AlphaBlend},
                       KindCase{"GreyAlpha", 4, std::nullopt, PngDrawing::AlphaBlend},
                       KindCase{"PaletteOneZero", 3, Bytes{255, 0, 255}, PngDrawing::ColourKey},
                       KindCase{"PaletteOnlyEntryZero", 3, Bytes{0}, PngDrawing::ColourKey},
@@ -110,8 +107,7 @@ TEST(PngPicture, SizeIsTheHeadersAndOpaqueCopyReplacesEveryPixel) {
 
 TEST(PngPicture, TruecolourKeyLeavesMagentaPixelsAsTheyWere) {
     PngFixture fixture;
-    fixture.picture =
-        rowOf(2, 8, {255, 0, 255, 255, 0, 0, 255, 0, 254, 255, 255, 255, 255, 0, 255});
+    fixture.picture = rowOf(2, 8, {255, 0, 255, 255, 0, 0, 255, 0, 254, 255, 255, 255, 255, 0, 255});
     fixture.transparency = Bytes{0, 255, 0, 0, 0, 255};
     EXPECT_EQ(drawnRow(fixture), (std::vector<Pixel>{kBackground, rgb(255, 0, 0), rgb(255, 0, 254),
                                                      rgb(255, 255, 255), kBackground}));
@@ -131,15 +127,14 @@ TEST(PngPicture, KeyIsComparedAfterReductionAndGamma) {
     gamma.gamma = 100000;
     EXPECT_EQ(drawnRow(gamma), (std::vector<Pixel>{kBackground, kBackground, rgb(136, 0, 255)}));
     gamma.gamma.reset();
-    EXPECT_EQ(drawnRow(gamma),
-              (std::vector<Pixel>{rgb(254, 0, 255), kBackground, rgb(64, 0, 255)}));
+    EXPECT_EQ(drawnRow(gamma), (std::vector<Pixel>{rgb(254, 0, 255), kBackground, rgb(64, 0, 255)}));
 
     // 4-bit grey: level 5 is grey 85, on the key and on the pixels.
     PngFixture grey;
     grey.picture = rowOf(0, 4, {5, 6, 5, 15});
     grey.transparency = Bytes{0, 5};
-    EXPECT_EQ(drawnRow(grey), (std::vector<Pixel>{kBackground, rgb(102, 102, 102), kBackground,
-                                                  rgb(255, 255, 255)}));
+    EXPECT_EQ(drawnRow(grey),
+              (std::vector<Pixel>{kBackground, rgb(102, 102, 102), kBackground, rgb(255, 255, 255)}));
 
     // A key sample the depth cannot hold matches no pixel.
     grey.transparency = Bytes{0, 16};
@@ -162,12 +157,11 @@ TEST(PngPicture, PaletteEntry128IsBlendedAndTheRestCopied) {
 }
 
 TEST(PngPicture, PaletteEntriesBeyondTheTransparencyChunkAreOpaque) {
-    const PngFixture fixture =
-        paletteRow({0, 0, 0, 255, 255, 255, 7, 8, 9, 70, 80, 90}, Bytes{0, 128});
+    const PngFixture fixture = paletteRow({0, 0, 0, 255, 255, 255, 7, 8, 9, 70, 80, 90}, Bytes{0, 128});
     const Pixel background = rgb(255, 255, 255, 1);
     // A blend leaves the fourth byte as it was, even where alpha is 255.
-    EXPECT_EQ(drawnRow(fixture, background), (std::vector<Pixel>{background, rgb(255, 255, 255, 1),
-                                                                 rgb(7, 8, 9, 1), rgb(70, 80, 90, 1)}));
+    EXPECT_EQ(drawnRow(fixture, background),
+              (std::vector<Pixel>{background, rgb(255, 255, 255, 1), rgb(7, 8, 9, 1), rgb(70, 80, 90, 1)}));
 }
 
 struct BlendCase {
@@ -189,8 +183,8 @@ TEST(PngPicture, AlphaBlendRoundsAsTheRuleSays) {
                                         : rowOf(4, 8, {c.source, c.alpha});
             const Pixel under{c.under, c.under, c.under, 5};
             const Pixel drawn = drawnRow(fixture, under)[0];
-            EXPECT_EQ(drawn.red, c.result) << "type " << type << " s=" << c.source
-                                           << " a=" << c.alpha << " d=" << int{c.under};
+            EXPECT_EQ(drawn.red, c.result)
+                << "type " << type << " s=" << c.source << " a=" << c.alpha << " d=" << int{c.under};
             EXPECT_EQ(drawn.green, c.result);
             EXPECT_EQ(drawn.blue, c.result);
         }
@@ -209,15 +203,13 @@ std::uint8_t blendModel(int s, int d, int a) {
     return static_cast<std::uint8_t>((s * a + d * (255 - a) + 255) / 256);
 }
 
-void expectDrawnAsModel(const PngPicture& picture, const std::vector<ModelPixel>& model, int left,
-                        int top) {
+void expectDrawnAsModel(const PngPicture& picture, const std::vector<ModelPixel>& model, int left, int top) {
     std::mt19937 random(static_cast<unsigned>(left) * 7u + static_cast<unsigned>(top));
     Bitmap target(23, 17);
     for (int y = 0; y < target.height(); ++y) {
         for (int x = 0; x < target.width(); ++x) {
-            target.at(x, y) =
-                Pixel{static_cast<std::uint8_t>(random()), static_cast<std::uint8_t>(random()),
-                      static_cast<std::uint8_t>(random()), static_cast<std::uint8_t>(random())};
+            target.at(x, y) = Pixel{static_cast<std::uint8_t>(random()), static_cast<std::uint8_t>(random()),
+                                    static_cast<std::uint8_t>(random()), static_cast<std::uint8_t>(random())};
         }
     }
     const Bitmap before = target;
@@ -237,8 +229,7 @@ void expectDrawnAsModel(const PngPicture& picture, const std::vector<ModelPixel>
             const Pixel want{blendModel(m.colour.blue, d.blue, m.alpha),
                              blendModel(m.colour.green, d.green, m.alpha),
                              blendModel(m.colour.red, d.red, m.alpha), 0};
-            wrong +=
-                (got.red == want.red && got.green == want.green && got.blue == want.blue) ? 0 : 1;
+            wrong += (got.red == want.red && got.green == want.green && got.blue == want.blue) ? 0 : 1;
         }
     }
     EXPECT_EQ(wrong, 0) << "at " << left << ", " << top;
@@ -273,8 +264,7 @@ void expectDrawnAsModelEverywhere(const PngFixture& fixture, const std::vector<M
 }
 
 TEST(PngPicture, AlphaBlendIsClippedOnEverySide) {
-    for (const auto& [w, h] :
-         std::vector<std::pair<std::uint32_t, std::uint32_t>>{{9, 7}, {40, 30}}) {
+    for (const auto& [w, h] : std::vector<std::pair<std::uint32_t, std::uint32_t>>{{9, 7}, {40, 30}}) {
         PngFixture fixture;
         fixture.picture = patternPicture(w, h, 6, 8);
         // Many fully transparent and fully opaque pixels, as in real watermarks.
@@ -285,8 +275,8 @@ TEST(PngPicture, AlphaBlendIsClippedOnEverySide) {
         for (std::uint32_t y = 0; y < h; ++y) {
             for (std::uint32_t x = 0; x < w; ++x) {
                 const auto& p = fixture.picture;
-                model.push_back({rgb(p.sample(x, y, 0), p.sample(x, y, 1), p.sample(x, y, 2)),
-                                 p.sample(x, y, 3)});
+                model.push_back(
+                    {rgb(p.sample(x, y, 0), p.sample(x, y, 1), p.sample(x, y, 2)), p.sample(x, y, 3)});
             }
         }
         expectDrawnAsModelEverywhere(fixture, model);

@@ -81,9 +81,8 @@ void expectDecodedAsSamples(const PngImage& image, const RawPicture& picture,
                 case 4: {
                     const std::uint8_t grey = expected8(picture.sample(x, y, 0), picture.bitDepth);
                     want = {grey, grey, grey, 0};
-                    wantAlpha = picture.colourType == 4
-                                    ? expected8(picture.sample(x, y, 1), picture.bitDepth)
-                                    : 0;
+                    wantAlpha =
+                        picture.colourType == 4 ? expected8(picture.sample(x, y, 1), picture.bitDepth) : 0;
                     break;
                 }
                 case 2:
@@ -91,9 +90,8 @@ void expectDecodedAsSamples(const PngImage& image, const RawPicture& picture,
                     want = {expected8(picture.sample(x, y, 2), picture.bitDepth),
                             expected8(picture.sample(x, y, 1), picture.bitDepth),
                             expected8(picture.sample(x, y, 0), picture.bitDepth), 0};
-                    wantAlpha = picture.colourType == 6
-                                    ? expected8(picture.sample(x, y, 3), picture.bitDepth)
-                                    : 0;
+                    wantAlpha =
+                        picture.colourType == 6 ? expected8(picture.sample(x, y, 3), picture.bitDepth) : 0;
                     break;
                 case 3: {
                     const std::size_t entry = picture.sample(x, y, 0);
@@ -261,8 +259,8 @@ std::vector<std::uint8_t> withIhdr(std::vector<std::uint8_t> ihdr) {
     return pngFile(chunks);
 }
 
-std::vector<std::uint8_t> withChunkBefore(const std::string& before, PngChunk chunk,
-                                          int colourType = 2, int bitDepth = 8) {
+std::vector<std::uint8_t> withChunkBefore(const std::string& before, PngChunk chunk, int colourType = 2,
+                                          int bitDepth = 8) {
     std::vector<PngChunk> chunks = plainChunks(colourType, bitDepth);
     insertBefore(chunks, before, std::move(chunk));
     return pngFile(chunks);
@@ -283,9 +281,7 @@ std::vector<std::uint8_t> withImageData(const std::vector<std::uint8_t>& compres
     return pngFile(chunks);
 }
 
-std::vector<std::uint8_t> rawScanlines() {
-    return scanlines(fixtureFor({2, 8}).picture, false);
-}
+std::vector<std::uint8_t> rawScanlines() { return scanlines(fixtureFor({2, 8}).picture, false); }
 
 std::vector<std::uint8_t> presetDictionaryStream() {
     const std::vector<std::uint8_t> raw = rawScanlines();
@@ -335,8 +331,8 @@ std::vector<Refusal> refusals() {
     list.push_back({"CrcOfTextChunk", withBrokenCrc("tEXt"), "CRC"});
     list.push_back({"CrcOfGamma", withBrokenCrc("gAMA"), "CRC"});
     list.push_back({"CrcOfEnd", withBrokenCrc("IEND"), "CRC"});
-    list.push_back({"TextChunkBeforeHeader", withChunkBefore("IHDR", {"tEXt", {'a', 0, 'b'}}),
-                    "first chunk is tEXt"});
+    list.push_back(
+        {"TextChunkBeforeHeader", withChunkBefore("IHDR", {"tEXt", {'a', 0, 'b'}}), "first chunk is tEXt"});
     list.push_back({"ImageDataFirst",
                     [] {
                         std::vector<PngChunk> c = plainChunks();
@@ -349,14 +345,12 @@ std::vector<Refusal> refusals() {
     list.push_back({"ZeroWidth", withIhdr(ihdrData(0, 11, 8, 2)), "width is zero"});
     list.push_back({"BadBitDepth", withIhdr(ihdrData(13, 11, 4, 2)), "bit depth"});
     list.push_back({"BadColourType", withIhdr(ihdrData(13, 11, 8, 5)), "color type"});
-    list.push_back(
-        {"CompressionMethod", withIhdr(ihdrData(13, 11, 8, 2, 0, 1)), "compression method"});
+    list.push_back({"CompressionMethod", withIhdr(ihdrData(13, 11, 8, 2, 0, 1)), "compression method"});
     list.push_back({"FilterMethod", withIhdr(ihdrData(13, 11, 8, 2, 0, 0, 1)), "filter method"});
     list.push_back({"InterlaceMethod", withIhdr(ihdrData(13, 11, 8, 2, 2)), "interlace method"});
-    list.push_back({"ShortHeader", withIhdr({0, 0, 0, 13, 0, 0, 0, 11, 8, 2, 0, 0}),
-                    "IHDR chunk has a wrong length"});
     list.push_back(
-        {"UnknownCriticalChunk", withChunkBefore("IDAT", {"KVCH", {1, 2, 3}}), "critical"});
+        {"ShortHeader", withIhdr({0, 0, 0, 13, 0, 0, 0, 11, 8, 2, 0, 0}), "IHDR chunk has a wrong length"});
+    list.push_back({"UnknownCriticalChunk", withChunkBefore("IDAT", {"KVCH", {1, 2, 3}}), "critical"});
     list.push_back({"PaletteLengthNotTriples",
                     [] {
                         std::vector<PngChunk> c = fixtureFor({3, 8}).chunks();
@@ -379,8 +373,7 @@ std::vector<Refusal> refusals() {
                         return pngFile(c);
                     }(),
                     "PLTE"});
-    list.push_back(
-        {"PaletteInGreyPicture", withChunkBefore("IDAT", {"PLTE", {1, 2, 3}}, 0, 8), "PLTE"});
+    list.push_back({"PaletteInGreyPicture", withChunkBefore("IDAT", {"PLTE", {1, 2, 3}}, 0, 8), "PLTE"});
     list.push_back({"TransparencyLongerThanPalette",
                     [] {
                         PngFixture f;
@@ -390,10 +383,9 @@ std::vector<Refusal> refusals() {
                         return f.file();
                     }(),
                     "tRNS"});
+    list.push_back({"TransparencyOfRgbTooShort", withChunkBefore("IDAT", {"tRNS", {0, 1, 0, 2}}), "tRNS"});
     list.push_back(
-        {"TransparencyOfRgbTooShort", withChunkBefore("IDAT", {"tRNS", {0, 1, 0, 2}}), "tRNS"});
-    list.push_back({"TransparencyOfGreyTooLong",
-                    withChunkBefore("IDAT", {"tRNS", {0, 1, 0, 2}}, 0, 8), "tRNS"});
+        {"TransparencyOfGreyTooLong", withChunkBefore("IDAT", {"tRNS", {0, 1, 0, 2}}, 0, 8), "tRNS"});
     list.push_back({"PaletteIndexPastEnd2Bit", palettePicture(2, 3, 3), "palette index 3"});
     list.push_back({"PaletteIndexPastEnd8Bit", palettePicture(8, 10, 200), "palette index 200"});
     list.push_back({"ImageDataNotZlib", withImageData({1, 2, 3, 4, 5, 6, 7, 8}), "IDAT"});
@@ -448,13 +440,11 @@ std::vector<Refusal> refusals() {
                     "ends inside the IDAT chunk"});
     list.push_back({"EndsInsideCrc", std::vector<std::uint8_t>(good.begin(), good.end() - 14),
                     "ends inside the IDAT chunk"});
-    list.push_back({"EndsInsideChunkHeader",
-                    std::vector<std::uint8_t>(good.begin(), good.end() - 6),
+    list.push_back({"EndsInsideChunkHeader", std::vector<std::uint8_t>(good.begin(), good.end() - 6),
                     "ends inside a chunk"});
-    list.push_back({"EndsWithoutEnd", std::vector<std::uint8_t>(good.begin(), good.end() - 12),
-                    "without an IEND"});
     list.push_back(
-        {"SignatureOnly", std::vector<std::uint8_t>(good.begin(), good.begin() + 8), "no chunks"});
+        {"EndsWithoutEnd", std::vector<std::uint8_t>(good.begin(), good.end() - 12), "without an IEND"});
+    list.push_back({"SignatureOnly", std::vector<std::uint8_t>(good.begin(), good.begin() + 8), "no chunks"});
     list.push_back({"NoImageData",
                     [] {
                         std::vector<PngChunk> c = plainChunks();
@@ -479,8 +469,7 @@ TEST_P(PngRefusals, RefusesWithAMessageNamingTheCause) {
         readPng(GetParam().file);
         FAIL() << "accepted";
     } catch (const Failure& failure) {
-        EXPECT_NE(std::string(failure.what()).find(GetParam().cause), std::string::npos)
-            << failure.what();
+        EXPECT_NE(std::string(failure.what()).find(GetParam().cause), std::string::npos) << failure.what();
     }
 }
 

@@ -182,8 +182,9 @@ TEST(SessionEnd, ACancelledLogOffChangesNothing) {
     FakePlatform platform;
     std::size_t capturesBefore = 0;
     const auto captures = [&platform] {
-        return std::count_if(platform.files.begin(), platform.files.end(),
-                             [](const auto& file) { return file.first.find("\\kv528_") != std::string::npos; });
+        return std::count_if(platform.files.begin(), platform.files.end(), [](const auto& file) {
+            return file.first.find("\\kv528_") != std::string::npos;
+        });
     };
     platform.onMessageLoop = [&] {
         clickOn(platform, "btnScreen");
@@ -211,8 +212,10 @@ TEST(WindowNotMade, TheFailureIsShownAndTheProgramEndsWithANonZeroCode) {
         void (*fail)(FakePlatform&);
         const char* text;
     } cases[] = {
-        {"the window", [](FakePlatform& p) { p.windowCreationFails = true; }, "Unable to create the main window."},
-        {"the path box", [](FakePlatform& p) { p.pathBoxCreationFails = true; }, "Unable to create the path box."},
+        {"the window", [](FakePlatform& p) { p.windowCreationFails = true; },
+         "Unable to create the main window."},
+        {"the path box", [](FakePlatform& p) { p.pathBoxCreationFails = true; },
+         "Unable to create the path box."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -34,7 +34,8 @@ protected:
     std::shared_ptr<const Picture> holder = builtIn;
 
     void provide() {
-        provideWatermark({.files = platform, .library = platform, .boxes = platform, .codePage = platform}, platform.system, kSecondSource, holder);
+        provideWatermark({.files = platform, .library = platform, .boxes = platform, .codePage = platform},
+                         platform.system, kSecondSource, holder);
     }
 
     std::vector<std::string> fileCalls() const {
@@ -67,8 +68,8 @@ TEST_F(WatermarkProvisioning, SystemFolderSourceIsCopiedToTheCacheThenTheCacheRe
     provide();
     EXPECT_EQ(holder->width(), 8);
     EXPECT_EQ(platform.files[kCache], platform.files[kFirstSource]);
-    EXPECT_EQ(fileCalls(), (std::vector<std::string>{"FileCopy " + kFirstSource + " -> " + kCache,
-                                                     "ReadFile " + kCache}));
+    EXPECT_EQ(fileCalls(),
+              (std::vector<std::string>{"FileCopy " + kFirstSource + " -> " + kCache, "ReadFile " + kCache}));
 }
 
 TEST_F(WatermarkProvisioning, ProgramFolderSourceIsCopiedWhenTheSystemFolderHasNone) {
@@ -108,10 +109,9 @@ TEST_F(WatermarkProvisioning, CopiesThatMakeNoCacheAnywhereFailTheReadAndKeepThe
     EXPECT_EQ(holder, builtIn);
     EXPECT_EQ(platform.files.count(kCache), 0u);
     EXPECT_EQ(platform.files.count(kUserCache), 0u);
-    EXPECT_EQ(fileCalls(), (std::vector<std::string>{"FileCopy " + kFirstSource + " -> " + kCache,
-                                                     "CreateDirectory " + kUserFolder,
-                                                     "FileCopy " + kFirstSource + " -> " + kUserCache,
-                                                     "ReadFile " + kUserCache}));
+    EXPECT_EQ(fileCalls(), (std::vector<std::string>{
+                               "FileCopy " + kFirstSource + " -> " + kCache, "CreateDirectory " + kUserFolder,
+                               "FileCopy " + kFirstSource + " -> " + kUserCache, "ReadFile " + kUserCache}));
 }
 
 // An ordinary user on current Windows cannot write into the system folder:
@@ -125,10 +125,10 @@ TEST_F(WatermarkProvisioning, UnwritableSystemFolderGetsTheCopyInTheUsersFolder)
     EXPECT_TRUE(platform.boxes.empty());
     EXPECT_EQ(platform.files.count(kCache), 0u);
     EXPECT_EQ(platform.files[kUserCache], platform.files[kSecondSource]);
-    EXPECT_EQ(fileCalls(), (std::vector<std::string>{"FileCopy " + kSecondSource + " -> " + kCache,
-                                                     "CreateDirectory " + kUserFolder,
-                                                     "FileCopy " + kSecondSource + " -> " + kUserCache,
-                                                     "ReadFile " + kUserCache}));
+    EXPECT_EQ(fileCalls(),
+              (std::vector<std::string>{
+                  "FileCopy " + kSecondSource + " -> " + kCache, "CreateDirectory " + kUserFolder,
+                  "FileCopy " + kSecondSource + " -> " + kUserCache, "ReadFile " + kUserCache}));
 
     platform.files.erase(kSecondSource);
     holder = builtIn;
@@ -157,7 +157,8 @@ TEST_F(WatermarkProvisioning, CacheInTheSystemFolderWinsOverTheUsersCopy) {
         fresh.files[kUserCache] = pngOfWidth(11);
         fresh.files[kFirstSource] = pngOfWidth(8);
         std::shared_ptr<const Picture> picture = builtIn;
-        provideWatermark({.files = fresh, .library = fresh, .boxes = fresh, .codePage = fresh}, fresh.system, kSecondSource, picture);
+        provideWatermark({.files = fresh, .library = fresh, .boxes = fresh, .codePage = fresh}, fresh.system,
+                         kSecondSource, picture);
         EXPECT_EQ(picture->width(), static_cast<int>(c.expectedWidth)) << c.name;
         EXPECT_EQ(fresh.countLog("ReadFile " + c.read), 1u) << c.name;
         EXPECT_EQ(fresh.countLog("FileCopy " + kFirstSource + " -> " + kCache), 0u) << c.name;
@@ -169,8 +170,8 @@ TEST_F(WatermarkProvisioning, WithoutAUsersFolderOnlyTheSystemFolderIsTried) {
     platform.files[kFirstSource] = pngOfWidth(8);
     platform.copyFails = true;
     EXPECT_THROW(provide(), Failure);
-    EXPECT_EQ(fileCalls(), (std::vector<std::string>{"FileCopy " + kFirstSource + " -> " + kCache,
-                                                     "ReadFile " + kCache}));
+    EXPECT_EQ(fileCalls(),
+              (std::vector<std::string>{"FileCopy " + kFirstSource + " -> " + kCache, "ReadFile " + kCache}));
 }
 
 TEST_F(WatermarkProvisioning, NoSourceShowsTheNoticeAndReadsNothing) {
@@ -194,8 +195,7 @@ TEST_F(WatermarkProvisioning, CacheThatIsNotAPngFailsWithTheReadersMessageAndSta
         provide();
         FAIL() << "the text file was accepted";
     } catch (const Failure& failure) {
-        EXPECT_NE(std::string(failure.what()).find("signature"), std::string::npos)
-            << failure.what();
+        EXPECT_NE(std::string(failure.what()).find("signature"), std::string::npos) << failure.what();
     }
     EXPECT_EQ(holder, builtIn);
     EXPECT_EQ(platform.files[kCache], text);

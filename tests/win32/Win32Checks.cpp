@@ -44,8 +44,7 @@ std::string failureText(Action action) {
 std::u16string wide(const std::string& ascii) { return {ascii.begin(), ascii.end()}; }
 
 void writeBytes(Platform& platform, const std::string& path, const std::string& bytes) {
-    platform.createFile(path)->write(
-        {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+    platform.createFile(path)->write({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
 }
 
 std::string readBytes(Platform& platform, const std::string& path) {
@@ -112,8 +111,7 @@ void checkFiles(Platform& platform, const std::string& root) {
     platform.readFile(root + "\\data.bin", buffer);
     check(buffer.size() == 2 && buffer.data() == storage, "readFile keeps the buffer's storage");
 
-    const std::string createText =
-        failureText([&] { platform.createFile(root + "\\no\\such\\x.jpg"); });
+    const std::string createText = failureText([&] { platform.createFile(root + "\\no\\such\\x.jpg"); });
     check(createText.find(root + "\\no\\such\\x.jpg") != std::string::npos,
           "createFile in a missing folder fails naming the path: " + createText);
     const std::string readText = failureText([&] { readBytes(platform, root + "\\absent.png"); });
@@ -203,9 +201,10 @@ int screenDepth() {
 // A pixel of a capture at 24 or 32 bits, its rows stored bottom-up.
 Pixel capturedPixel(ScreenImage& image, int x, int y) {
     const BitmapFileLayout layout = image.layout();
-    const std::uint8_t* at = image.fileImage().data() + layout.pixelOffset() +
-                             layout.rowBytes() * static_cast<std::uint64_t>(layout.height - 1 - y) +
-                             static_cast<std::uint64_t>(x) * static_cast<std::uint64_t>(layout.bitsPerPixel / 8);
+    const std::uint8_t* at =
+        image.fileImage().data() + layout.pixelOffset() +
+        layout.rowBytes() * static_cast<std::uint64_t>(layout.height - 1 - y) +
+        static_cast<std::uint64_t>(x) * static_cast<std::uint64_t>(layout.bitsPerPixel / 8);
     return layout.bitsPerPixel >= 24 ? Pixel{at[0], at[1], at[2], 0} : Pixel{};
 }
 
@@ -234,8 +233,9 @@ void checkScreenCapture(Platform& platform) {
             }
             const Pixel right = capturedPixel(*image, screen.width + 4, 2);
             const Pixel below = capturedPixel(*image, 2, screen.height + 4);
-            check(right == Pixel{255, 255, 255, 0} && below == Pixel{255, 255, 255, 0},
-                  "a capture larger than the screen is white beyond it (round " + std::to_string(round) + ")");
+            check(
+                right == Pixel{255, 255, 255, 0} && below == Pixel{255, 255, 255, 0},
+                "a capture larger than the screen is white beyond it (round " + std::to_string(round) + ")");
             const std::span<std::uint8_t> file = image->fileImage();
             std::memset(file.data() + layout.pixelOffset(), 0x11, file.size() - layout.pixelOffset());
         }
@@ -321,8 +321,7 @@ void checkCodePage(Platform& platform) {
     check(platform.ansiToWide("").empty() && platform.wideToAnsi(u"").empty(), "empty text stays empty");
     if (::GetACP() == 936) {
         const std::string nihao = "\xC4\xE3\xBA\xC3";
-        check(platform.ansiToWide(nihao) == u"\u4F60\u597D",
-              "code page 936 text converts");
+        check(platform.ansiToWide(nihao) == u"\u4F60\u597D", "code page 936 text converts");
         check(platform.isLeadByte(0xC4) && !platform.isLeadByte('\\'), "code page 936 lead bytes");
     } else {
         check(!platform.isLeadByte(0xC4), "no lead bytes outside double-byte code pages");

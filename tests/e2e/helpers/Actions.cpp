@@ -68,8 +68,8 @@ int sendDpiChange(HWND window, int dpi) {
     GetWindowRect(window, &suggested);
     const auto both = static_cast<WPARAM>(MAKELONG(dpi, dpi));
     DWORD_PTR result = 0;
-    if (SendMessageTimeoutW(window, kDpiChanged, both, reinterpret_cast<LPARAM>(&suggested), SMTO_NORMAL, 5000,
-                            &result) == 0) {
+    if (SendMessageTimeoutW(window, kDpiChanged, both, reinterpret_cast<LPARAM>(&suggested), SMTO_NORMAL,
+                            5000, &result) == 0) {
         return 4;
     }
     return 0;

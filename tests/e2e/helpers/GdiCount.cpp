@@ -14,8 +14,8 @@ int countGdiObjects(DWORD processId) {
         const char* name;
         DWORD type;
     };
-    const Kind kinds[] = {{"total", 0},           {"dc", OBJ_DC},       {"memdc", OBJ_MEMDC},
-                          {"bitmap", OBJ_BITMAP}, {"brush", OBJ_BRUSH}, {"pen", OBJ_PEN},
+    const Kind kinds[] = {{"total", 0},           {"dc", OBJ_DC},         {"memdc", OBJ_MEMDC},
+                          {"bitmap", OBJ_BITMAP}, {"brush", OBJ_BRUSH},   {"pen", OBJ_PEN},
                           {"font", OBJ_FONT},     {"region", OBJ_REGION}, {"palette", OBJ_PAL}};
     Json json;
     json.field("pid", static_cast<long long>(processId));

@@ -82,8 +82,10 @@ std::string stockIconShown(HWND iconControl) {
     BitBlt(shown.dc(), 0, 0, width, height, screen.get(), rect.left, rect.top, SRCCOPY);
     const std::uint32_t background = shown.at(0, 0);
 
-    const std::pair<const char*, LPCWSTR> candidates[] = {
-        {"error", IDI_ERROR}, {"information", IDI_INFORMATION}, {"warning", IDI_WARNING}, {"question", IDI_QUESTION}};
+    const std::pair<const char*, LPCWSTR> candidates[] = {{"error", IDI_ERROR},
+                                                          {"information", IDI_INFORMATION},
+                                                          {"warning", IDI_WARNING},
+                                                          {"question", IDI_QUESTION}};
     std::string best = "unknown";
     long bestMismatch = static_cast<long>(width) * height / 20;  // at most 5 % of the pixels may differ
     for (const auto& [name, id] : candidates) {

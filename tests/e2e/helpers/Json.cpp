@@ -22,19 +22,19 @@ std::string quoted(std::string_view utf8Text) {
     for (const char c : utf8Text) {
         const auto byte = static_cast<unsigned char>(c);
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (byte < 0x20) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-                out += escaped;
-            } else {
-                out += c;
-            }
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (byte < 0x20) {
+                    char escaped[8];
+                    std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+                    out += escaped;
+                } else {
+                    out += c;
+                }
         }
     }
     return out + "\"";
@@ -47,7 +47,9 @@ void Json::key(std::string_view name) {
     body_ += quoted(name) + ":";
 }
 
-Json& Json::field(std::string_view name, std::wstring_view value) { return field(name, std::string_view{utf8(value)}); }
+Json& Json::field(std::string_view name, std::wstring_view value) {
+    return field(name, std::string_view{utf8(value)});
+}
 
 Json& Json::field(std::string_view name, std::string_view value) {
     key(name);

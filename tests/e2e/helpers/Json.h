@@ -17,7 +17,9 @@ public:
     Json& field(std::string_view name, const char* value) { return field(name, std::string_view{value}); }
     Json& field(std::string_view name, long long value);
     Json& field(std::string_view name, int value) { return field(name, static_cast<long long>(value)); }
-    Json& field(std::string_view name, unsigned long value) { return field(name, static_cast<long long>(value)); }
+    Json& field(std::string_view name, unsigned long value) {
+        return field(name, static_cast<long long>(value));
+    }
     Json& field(std::string_view name, bool value);
     // A value that is already JSON (an array or a nested object).
     Json& raw(std::string_view name, std::string_view json);

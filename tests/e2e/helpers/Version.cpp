@@ -12,8 +12,8 @@ namespace wintool {
 namespace {
 
 std::string versionText(DWORD high, DWORD low) {
-    return std::to_string(HIWORD(high)) + "." + std::to_string(LOWORD(high)) + "." + std::to_string(HIWORD(low)) +
-           "." + std::to_string(LOWORD(low));
+    return std::to_string(HIWORD(high)) + "." + std::to_string(LOWORD(high)) + "." +
+           std::to_string(HIWORD(low)) + "." + std::to_string(LOWORD(low));
 }
 
 }  // namespace
@@ -62,8 +62,9 @@ int describeVersion(const wchar_t* path) {
     json.raw("translations", translations + "]");
 
     std::string strings = "{";
-    const wchar_t* const fields[] = {L"CompanyName", L"FileDescription", L"FileVersion", L"InternalName",
-                                     L"LegalCopyright", L"OriginalFilename", L"ProductName", L"ProductVersion"};
+    const wchar_t* const fields[] = {L"CompanyName",  L"FileDescription", L"FileVersion",
+                                     L"InternalName", L"LegalCopyright",  L"OriginalFilename",
+                                     L"ProductName",  L"ProductVersion"};
     for (const wchar_t* field : fields) {
         const std::wstring query = L"\\StringFileInfo\\" + firstBlock + L"\\" + field;
         if (!firstBlock.empty() && VerQueryValueW(block.data(), query.c_str(), &value, &length)) {

@@ -15,8 +15,8 @@ namespace {
 constexpr UINT kReplyTimeoutMs = 3000;
 
 std::string rectJson(const RECT& rect) {
-    return "[" + std::to_string(rect.left) + "," + std::to_string(rect.top) + "," + std::to_string(rect.right) +
-           "," + std::to_string(rect.bottom) + "]";
+    return "[" + std::to_string(rect.left) + "," + std::to_string(rect.top) + "," +
+           std::to_string(rect.right) + "," + std::to_string(rect.bottom) + "]";
 }
 
 // The font lives in the window's process, so the probe reads its description there.
@@ -75,8 +75,8 @@ std::wstring windowText(HWND window) {
     }
     std::wstring text(static_cast<size_t>(length) + 1, L'\0');
     DWORD_PTR copied = 0;
-    SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
-                        kReplyTimeoutMs, &copied);
+    SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+                        SMTO_ABORTIFHUNG, kReplyTimeoutMs, &copied);
     text.resize(static_cast<size_t>(copied));
     return text;
 }
@@ -183,8 +183,8 @@ int listChildren(HWND parent) {
             .field("text", windowText(child))
             .raw("rect", rectJson(rect))
             .raw("place", "[" + std::to_string(origin.x) + "," + std::to_string(origin.y) + "," +
-                              std::to_string(rect.right - rect.left) + "," + std::to_string(rect.bottom - rect.top) +
-                              "]")
+                              std::to_string(rect.right - rect.left) + "," +
+                              std::to_string(rect.bottom - rect.top) + "]")
             .field("visible", IsWindowVisible(child) != FALSE)
             .field("style", static_cast<unsigned long>(GetWindowLongW(child, GWL_STYLE)))
             .field("exstyle", static_cast<unsigned long>(GetWindowLongW(child, GWL_EXSTYLE)))

@@ -25,10 +25,11 @@ HWND windowArgument(const wchar_t* text) {
 int numberArgument(const wchar_t* text) { return static_cast<int>(std::wcstol(text, nullptr, 0)); }
 
 int usage() {
-    wintool::emit("usage: wintool windows [--exe NAME] [--class NAME] [--visible] | children HWND | box HWND |"
-                  " click HWND ID | close HWND | show HWND SW | move HWND X Y | key HWND VK | dpichange HWND DPI |"
-                  " version FILE | endsession HWND 0|1 | syscolor INDEX [RRGGBB [PID]] | gdicount PID | screen |"
-                  " folder CSIDL | record LOG ARG...");
+    wintool::emit(
+        "usage: wintool windows [--exe NAME] [--class NAME] [--visible] | children HWND | box HWND |"
+        " click HWND ID | close HWND | show HWND SW | move HWND X Y | key HWND VK | dpichange HWND DPI |"
+        " version FILE | endsession HWND 0|1 | syscolor INDEX [RRGGBB [PID]] | gdicount PID | screen |"
+        " folder CSIDL | record LOG ARG...");
     return 2;
 }
 
