@@ -10,13 +10,17 @@ place, so the pictures meet the background without a seam.
 """
 
 import io
-import json
 import pathlib
 import struct
+import sys
 
 from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageFont
 
 HERE = pathlib.Path(__file__).resolve().parent
+# The window's layout table and the program's scaling rule, as the e2e harness reads them.
+sys.path.insert(0, str(HERE.parent / "tests" / "e2e"))
+from harness import layout  # noqa: E402
+
 PICTURES = HERE / "pictures"
 FONT_PATH = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"
 
@@ -39,10 +43,6 @@ DANGER = (248, 113, 113)
 
 SS = 4  # supersampling factor for shapes
 
-# Control places on the panel at 96 pixels per inch, from the window's layout table.
-_TABLE = json.loads((HERE.parent / "ui" / "PanelLayout.json").read_text())
-LAYOUT = {c["name"]: c for c in _TABLE["controls"]}
-
 # The picture sets, by percent of 96 pixels per inch; 100 % stays in pictures/ itself, the
 # others go to pictures/<percent>/ under the same file names.
 SCALES = (100, 125, 150, 175, 200)
@@ -58,13 +58,12 @@ class Scale:
         self.k = percent / 100
 
     def px(self, length):
-        """A 96-DPI length at this density, as the program scales its layout: to the nearest
-        pixel, halves up."""
-        return (length * self.dpi + 48) // 96
+        """A 96-DPI length at this density, as the program scales its layout."""
+        return layout.scaled(length, self.dpi)
 
     def box(self, name):
-        c = LAYOUT[name]
-        return tuple(self.px(c[field]) for field in ("left", "top", "width", "height"))
+        """A control's place on the panel (left, top, width, height) at this density."""
+        return layout.place(name, self.dpi)
 
     def font(self, size):
         return font(round(size * self.k))

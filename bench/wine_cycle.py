@@ -43,7 +43,7 @@ figures).
 import argparse
 import contextlib
 import glob
-import json
+import hashlib
 import os
 import resource
 import shutil
@@ -57,17 +57,13 @@ import time
 
 from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageStat
 
+# The e2e harness's X server, Wine prefixes and layout table.
+E2E = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tests", "e2e")
+sys.path.insert(0, E2E)
+from harness import layout, wineprefix, xserver  # noqa: E402
+
 SIZES = [(1024, 768), (1920, 1080), (3840, 2160)]
-def _start_button_centre():
-    """The start button's centre in the panel, from the window's layout table."""
-    layout = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "ui", "PanelLayout.json")
-    with open(layout) as f:
-        table = json.load(f)
-    start = next(c for c in table["controls"] if c["name"] == "btnScreen")
-    return start["left"] + start["width"] // 2, start["top"] + start["height"] // 2
-
-
-START_BUTTON = _start_button_centre()
+START_BUTTON = layout.centre("btnScreen")
 BURST_GAP_S = 0.030
 WARM_UP_CAPTURES = 2
 QUIET_S = 0.05  # kv528's main thread idle this long: its capture is over
@@ -128,66 +124,45 @@ def game_picture(width, height):
     return picture
 
 
-class Display:
+class Display(xserver.Display):
+    """The harness's private Xvfb at one size, started at once, with a folder of its own for what it shows."""
+
     def __init__(self, width, height):
-        self.width, self.height = width, height
-        self.picture = None  # what show() put on the root window
-        read_end, write_end = os.pipe()
-        self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp",
-             "-noreset"], pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as reply:
-            number = reply.readline().strip()
-        if not number:
-            raise RuntimeError("Xvfb did not start")
-        self.name = f":{number}"
+        super().__init__(tempfile.mkdtemp(prefix="kv528-bench-screen-"), width, height)
+        self.start()
 
-    def env(self, **extra):
-        env = dict(os.environ, DISPLAY=self.name)
-        env.update(extra)
-        return env
-
-    def run(self, *args, check=True):
-        return subprocess.run(list(args), env=self.env(), check=check, timeout=60, stdout=subprocess.PIPE,
-                              stderr=subprocess.PIPE, text=True)
+    def run(self, *args, check=True, timeout=60, text=True):
+        return super().run(*args, check=check, timeout=timeout, text=text)
 
     def show(self, path):
-        self.run("display", "-window", "root", path, check=False)  # exits 1 even when it worked
-        self.picture = Image.open(path).convert("RGB")
+        self.show_picture(Image.open(path).convert("RGB"))
 
     def stop(self):
-        self.server.terminate()
-        self.server.wait(timeout=10)
+        super().stop()
+        shutil.rmtree(self.workdir, ignore_errors=True)
 
 
 # --- Wine ---------------------------------------------------------------------
 
 def wine_env(prefix, home, display):
-    return display.env(WINEPREFIX=prefix, HOME=home, WINEDEBUG="-all",
-                       WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d")
+    return wineprefix.environment(prefix, home, display)
 
 
 def make_template(folder):
-    """A booted prefix with unmanaged X11 windows and real shell folders."""
+    """The e2e tests' template prefix (tests/e2e/make-template.sh), kept in `folder` between runs and made
+    again when the script changes."""
+    script = os.path.join(E2E, "make-template.sh")
+    with open(script, "rb") as f:
+        recipe = hashlib.sha256(f.read()).hexdigest()
+    made = os.path.join(folder, "made-by")
     prefix = os.path.join(folder, "prefix")
-    if os.path.exists(os.path.join(prefix, "user.reg")):
-        return prefix
+    with contextlib.suppress(OSError), open(made) as f:
+        if f.read() == recipe:
+            return prefix
     log(f"making the Wine prefix template in {prefix} (about 15 s)")
-    shutil.rmtree(folder, ignore_errors=True)
-    os.makedirs(os.path.join(folder, "home"))
-    env = dict(os.environ, WINEPREFIX=prefix, HOME=os.path.join(folder, "home"), WINEDEBUG="-all",
-               WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d")
-    env.pop("DISPLAY", None)
-    quiet = dict(env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    subprocess.run(["wineboot", "-i"], check=True, **quiet)
-    subprocess.run(["wine", "reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed", "/t", "REG_SZ",
-                    "/d", "N", "/f"], check=True, **quiet)
-    subprocess.run(["wineserver", "-w"], check=True, **quiet)
-    for link in glob.glob(os.path.join(prefix, "drive_c", "users", "*", "*")):
-        if os.path.islink(link):
-            os.remove(link)
-            os.mkdir(link)
+    subprocess.run([script, folder], check=True, stdout=subprocess.DEVNULL)
+    with open(made, "w") as f:
+        f.write(recipe)
     return prefix
 
 
@@ -327,7 +302,7 @@ def fresh_prefix(template, workdir):
     prefix = os.path.join(workdir, "prefix")
     home = os.path.join(workdir, "home")
     os.makedirs(home, exist_ok=True)
-    subprocess.run(["cp", "-a", template, prefix], check=True)
+    wineprefix.copy_template(template, prefix)
     return prefix, home
 
 

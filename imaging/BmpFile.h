@@ -27,6 +27,9 @@ void writeBmpHeaders(std::span<std::uint8_t> file, const BitmapFileLayout& layou
 // written as it is. `out` is resized to the file and keeps its storage, so
 // writing a same-sized file again allocates nothing. Throws Failure for
 // another depth or a file too large for the format.
+// Only the tests and the bitmap reader's seed tool write files this way: the
+// program's screen bitmap already lies in memory as its file, and the capture
+// cycle needs only writeBmpHeaders.
 void writeBmpFile(BitmapView pixels, int bitsPerPixel, std::vector<std::uint8_t>& out);
 
 // Reads an uncompressed bitmap file of 1, 4, 8 (through its colour table),

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The project's test command, for a fresh Debian 12 machine as root:
 #   bash scripts/test.sh
-# Stages: deps, native (unit tests), asan (unit tests under ASan+UBSan),
+# Stages: deps, native (C++ formatting and unit tests), asan (unit tests under ASan+UBSan),
 # fuzz (each libFuzzer target for a bounded time), mingw (Windows cross build,
 # release folder, setup program and zip), e2e (the real kv528.exe under Wine + Xvfb).
 #
@@ -28,10 +28,16 @@ failed=0
 banner() { printf '\n==== %s ====\n' "$*"; }
 
 # run_stage NAME FUNCTION: runs it, records PASS/FAIL/SKIP with its time.
-# A function returns 0 (pass), 1 (fail) or 2 (skipped, with a reason echoed
-# into stage_note).
+# A function passes by returning 0 and fails by returning anything else. It
+# skips only by saying so (skip_stage REASON, then return 0), so that no exit
+# code of a tool it runs can pass for a skip.
 stage_note=""
+stage_skipped=0
 declare -A stage_result
+skip_stage() {
+  stage_skipped=1
+  stage_note="$*"
+}
 run_stage() {
   local name="$1" fn="$2" started rc
   if [[ " $stages " != *" $name "* ]]; then
@@ -41,15 +47,19 @@ run_stage() {
   fi
   banner "$name"
   stage_note=""
+  stage_skipped=0
   started=$(date +%s)
   "$fn"
   rc=$?
   local secs=$(( $(date +%s) - started ))
-  case $rc in
-    0) stage_result[$name]=PASS ;;
-    2) stage_result[$name]=SKIP ;;
-    *) stage_result[$name]=FAIL; failed=1 ;;
-  esac
+  if [ "$rc" != 0 ]; then
+    stage_result[$name]=FAIL
+    failed=1
+  elif [ "$stage_skipped" = 1 ]; then
+    stage_result[$name]=SKIP
+  else
+    stage_result[$name]=PASS
+  fi
   summary+=("$(printf '%-7s %-5s %4d s  %s' "$name" "${stage_result[$name]}" "$secs" "$stage_note")")
 }
 
@@ -57,10 +67,29 @@ stage_deps() {
   bash scripts/deps.sh
 }
 
+# Every C++ file as the root .clang-format has it (Debian 12's clang-format
+# 14, installed by scripts/deps.sh); lists the files that are not.
+check_format() {
+  local files=() f unformatted=()
+  mapfile -t files < <(find . -path ./build -prune -o -path ./.git -prune -o \
+                         \( -name '*.cpp' -o -name '*.h' \) -type f -print | sort)
+  for f in "${files[@]}"; do
+    clang-format --style=file "$f" | cmp -s - "$f" || unformatted+=("${f#./}")
+  done
+  if [ "${#unformatted[@]}" -ne 0 ]; then
+    echo "native: not formatted with .clang-format (clang-format -i FILE): ${unformatted[*]}" >&2
+    return 1
+  fi
+  echo "native: ${#files[@]} C++ files formatted as .clang-format says"
+}
+
 stage_native() {
-  cmake --preset native &&
-    cmake --build --preset native --parallel "$jobs" &&
-    ctest --preset native --output-on-failure -j 2
+  local rc=0
+  check_format || rc=1
+  { cmake --preset native &&
+      cmake --build --preset native --parallel "$jobs" &&
+      ctest --preset native --output-on-failure -j 2; } || rc=1
+  return $rc
 }
 
 stage_asan() {
@@ -71,8 +100,8 @@ stage_asan() {
 
 stage_fuzz() {
   if [ ! -f tests/fuzz/CMakeLists.txt ] || ! compgen -G 'tests/fuzz/*.cpp' >/dev/null; then
-    stage_note="no fuzz targets in tests/fuzz"
-    return 2
+    skip_stage "no fuzz targets in tests/fuzz"
+    return 0
   fi
   cmake --preset fuzz && cmake --build --preset fuzz --parallel "$jobs" || return 1
 
@@ -153,9 +182,7 @@ stage_e2e() {
     echo "e2e: not run, the Windows build is not there" >&2
     return 1
   fi
-  # pytest exits 2 when collection errors stop it, which run_stage would
-  # read as a skipped stage: any failure of the run fails the stage.
-  bash tests/e2e/run.sh || return 1
+  bash tests/e2e/run.sh
 }
 
 run_stage deps stage_deps

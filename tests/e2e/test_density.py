@@ -8,7 +8,7 @@ import pytest
 from PIL import Image
 
 from harness import layout, pictures
-from harness.drive import park_pointer, place, start_program
+from harness.drive import park_pointer, place, start_program, x_geometry
 from harness.waiting import poll
 
 # Density, the picture set drawn for it.
@@ -16,12 +16,6 @@ DENSITIES = [pytest.param(120, 125, id="120dpi"), pytest.param(144, 150, id="144
              pytest.param(192, 200, id="192dpi")]
 # From the move off the bar to its hidden place: the hide timer plus Wine's late leave.
 HIDE_WITHIN = 2.5
-
-
-def x_geometry(display):
-    windows = display.visible_windows("kv528.exe")
-    assert len(windows) == 1, windows
-    return display.geometry(windows[0])
 
 
 @pytest.mark.parametrize("dpi,percent", DENSITIES)

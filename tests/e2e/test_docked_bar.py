@@ -11,18 +11,12 @@ import pytest
 from harness import pictures
 from harness.drive import (BAR_H, BAR_W, BUTTON_W, EXIT_QUESTION, NOTICE, bar_hidden_place, exit_point,
                            main_window_disabled, park_pointer, pause_point, place, show_bar, start_capture,
-                           wait_bar, wait_box_titled, wait_no_box)
+                           wait_bar, wait_box_titled, wait_no_box, x_geometry)
 from harness.waiting import poll, stays
 
 # From the move off the button to the bar's top at its hidden place: the 300 ms of the hide
 # timer plus the late leave; never before the timer's 300 ms.
 HIDE_AFTER_LEAVE = (0.28, 1.5)
-
-
-def x_geometry(kv528, display):
-    windows = display.visible_windows("kv528.exe")
-    assert len(windows) == 1, windows
-    return display.geometry(windows[0])
 
 
 def wait_hidden_after(kv528, display, since):
@@ -32,7 +26,7 @@ def wait_hidden_after(kv528, display, since):
 
 def test_after_start_the_bar_shows_only_its_bottom_row(kv528, display):
     start_capture(kv528, display)
-    assert x_geometry(kv528, display) == bar_hidden_place(display)
+    assert x_geometry(display) == bar_hidden_place(display)
 
     shot = display.screenshot()
     left = display.width - BAR_W
@@ -57,7 +51,7 @@ def test_move_over_the_visible_row_shows_the_bar_and_moving_off_hides_it(kv528, 
     display.pointer_to(*point)
     wait_bar(kv528, display, shown=True, timeout=3)
     assert time.monotonic() - moved < 1.0
-    assert x_geometry(kv528, display) == (display.width - BAR_W, 0, BAR_W, BAR_H)
+    assert x_geometry(display) == (display.width - BAR_W, 0, BAR_W, BAR_H)
 
     # A pointer resting on the shown bar keeps it shown.
     display.pointer_to(point[0], BAR_H // 2)
@@ -66,7 +60,7 @@ def test_move_over_the_visible_row_shows_the_bar_and_moving_off_hides_it(kv528, 
     display.pointer_to(point[0], 200)
     took = wait_hidden_after(kv528, display, time.monotonic())
     assert HIDE_AFTER_LEAVE[0] <= took <= HIDE_AFTER_LEAVE[1], f"hid {took:.2f} s after the pointer left"
-    assert x_geometry(kv528, display) == bar_hidden_place(display)
+    assert x_geometry(display) == bar_hidden_place(display)
 
     # Shown again by the next move over the visible row.
     display.pointer_to(*point)
@@ -118,8 +112,8 @@ def test_a_bar_moved_from_outside_shows_at_top_0_and_hides_at_its_hidden_top_aga
     # The next move over it shows the bar where it belongs...
     display.pointer_to(x + 2, y + 1)
     wait_bar(kv528, display, shown=True, timeout=3)
-    assert x_geometry(kv528, display) == (display.width - BAR_W, 0, BAR_W, BAR_H)
+    assert x_geometry(display) == (display.width - BAR_W, 0, BAR_W, BAR_H)
     # ...and moving off hides it at its hidden top.
     display.pointer_to(x, 200)
     wait_hidden_after(kv528, display, time.monotonic())
-    assert x_geometry(kv528, display) == bar_hidden_place(display)
+    assert x_geometry(display) == bar_hidden_place(display)

@@ -12,7 +12,7 @@ import pytest
 from PIL import Image
 
 from harness import pictures
-from harness.captures import NAME, epoch_of
+from harness.captures import capture_names, epoch_of
 from harness.drive import START_BUTTON, click_on_panel, start_capture, visible_buttons, wait_box_titled
 from harness.waiting import poll, stays
 from harness.reliability import decodes, png_file, read_only, resize_disk, small_disk
@@ -24,10 +24,6 @@ BITMAP_FILE_BYTES = 54 + 1024 * 768 * 4
 # what wine's loader prints when the program's import of PHook.dll fails.
 DLL_NOT_FOUND_EXIT = 0xC0000135 & 0xFF
 PHOOK_NOT_FOUND = r'Library PHook.dll (which is needed by L"C:\\kv528\\kv528.exe") not found'
-
-
-def capture_names(folder):
-    return sorted(n for n in os.listdir(folder) if NAME.match(n))
 
 
 def assert_capture_failure_box(box, panel):

@@ -15,6 +15,7 @@ from harness.drive import (CHOOSE_BUTTON, START_BUTTON, OpenDialog, click_on_pan
 from harness.installation import SHIPPED, UNINSTALL_KEY, UNINSTALLER, Installation, find_download, unpack_zip
 from harness.program import EXE, Program
 from harness.waiting import poll
+from harness.wineprefix import windows_path
 from harness.winprocesses import command_lines, runs_program, wait_none_running
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -51,11 +52,6 @@ def version(wintool):
     record = wintool.version(windows_path(os.path.join(RELEASE_DIR, EXE)))
     assert record["present"]
     return record["product_version"]
-
-
-def windows_path(unix_path):
-    """A file outside the prefix as programs in it see it (drive Z: is the root)."""
-    return "Z:" + unix_path.replace("/", "\\")
 
 
 def file_bytes(path):

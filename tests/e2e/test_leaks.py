@@ -18,7 +18,7 @@ import shutil
 import pytest
 
 from conftest import RELEASE_DIR, WINTOOL
-from harness.captures import NAME, is_complete_jpeg
+from harness.captures import capture_names, is_complete_jpeg
 
 LEAKCHECK = os.path.abspath(os.environ.get("KV528_LEAKCHECK") or os.path.join(
     os.path.dirname(WINTOOL), "..", "..", "leak", "leakcheck.exe"))
@@ -101,7 +101,7 @@ def test_capture_cycle_does_not_leak(prefix, display):
 
     # What all those cycles wrote: whole JPEGs, one name per second.
     folder = os.path.join(prefix.desktop, "kv528")
-    names = [n for n in os.listdir(folder) if NAME.match(n)]
+    names = capture_names(folder)
     assert names
     incomplete = [n for n in names if not is_complete_jpeg(os.path.join(folder, n))]
     assert incomplete == []

@@ -12,7 +12,7 @@ import time
 
 import pytest
 
-from harness.captures import NAME, FolderWatcher, epoch_of
+from harness.captures import FolderWatcher, capture_names, epoch_of
 from harness.waiting import poll, stays
 from harness.drive import BATCH_QUESTION, start_capture, visible_buttons
 from harness.reliability import decodes
@@ -95,7 +95,7 @@ def test_ten_minutes_of_captures_with_every_batch_prompt(kv528, display, prefix,
         counter.stop()
     counter.scan()
 
-    names = sorted(n for n in os.listdir(folder) if NAME.match(n))
+    names = capture_names(folder)
     replaced = len(counter.writes) - len(set(n for n, _ in counter.writes))
     steps = [epoch_of(b) - epoch_of(a) for a, b in zip(names, names[1:])]
     report = (f"\n[long run] {len(counter.writes)} captures in {elapsed:.0f} s, {len(names)} files, "

@@ -13,14 +13,11 @@ from harness import pictures
 from harness.drive import (BANNER, CLOSE_ICON, HELP_ICON, MIN_ICON, NOTICE, PANEL_H, PANEL_W, click_on_panel,
                            park_pointer, place, start_program, wait_box_titled)
 from harness.waiting import poll, stays
+from harness.wineprefix import windows_path
 from harness.wintool import SW_RESTORE
 
 WEBSITE = "http://kv528.example"
 HELP_PAGE = "http://kv528.example/showInfoDetail.aspx?id=5331"
-
-
-def windows_path(unix_path):
-    return "Z:" + unix_path.replace("/", "\\")
 
 
 @pytest.fixture

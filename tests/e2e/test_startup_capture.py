@@ -11,12 +11,11 @@ from PIL import Image
 
 from harness import jpeg, layout, pictures
 from harness.captures import epoch_of, is_complete_jpeg
+from harness.drive import (BAR_W, PANEL_H, PANEL_W, START_BUTTON, bar_hidden_place, click_on_panel, place, wait_bar,
+                           x_geometry)
 from harness.waiting import poll, stays
 from harness.wintool import COLOR_BTNFACE, ES_READONLY, WS_BORDER, WS_CAPTION, WS_SYSMENU, WS_THICKFRAME
 
-PANEL_W, PANEL_H = 400, 141
-BAR_W, BAR_H = 88, 19
-START_BUTTON = layout.place("btnScreen")  # left, top, width, height within the panel
 FAILURE_TEXT = "请检查png文件是否存在？及保存路径是否正确？"
 
 SCREENS = [
@@ -25,43 +24,17 @@ SCREENS = [
 ]
 
 
-def panel_place(window):
-    left, top, right, bottom = window["rect"]
-    return left, top, right - left, bottom - top
-
-
-def click_start(kv528, display, panel):
-    left, top, _, _ = panel["rect"]
-    x, y, w, h = START_BUTTON
-    display.click(left + x + w // 2, top + y + h // 2)
-    clicked = time.time()
-    # Away from the bar's visible row, so the bar stays in its hidden place.
-    display.pointer_to(2, display.height - 2)
-    return clicked
-
-
-def wait_docked(kv528, display):
-    bar = (display.width - BAR_W, 1 - BAR_H, BAR_W, BAR_H)
-    return kv528.wait_main_window(where=lambda w: panel_place(w) == bar, timeout=10)
-
-
-def x_geometry_of_main_window(kv528, display):
-    windows = display.visible_windows("kv528.exe")
-    assert len(windows) == 1, f"expected the main window alone on the X screen, found {windows}"
-    return display.geometry(windows[0])
-
-
 @pytest.mark.parametrize("width,height,left,top", SCREENS)
 def test_panel_is_centred_topmost_borderless_with_the_save_path(kv528, display, prefix, wintool, width, height,
                                                                 left, top):
     kv528.start()
     panel = kv528.wait_main_window()
 
-    assert panel_place(panel) == (left, top, PANEL_W, PANEL_H)
+    assert place(panel) == (left, top, PANEL_W, PANEL_H)
     assert panel["client"] == [PANEL_W, PANEL_H]
     assert panel["topmost"]
     assert panel["style"] & (WS_CAPTION | WS_BORDER | WS_THICKFRAME | WS_SYSMENU) == 0
-    assert x_geometry_of_main_window(kv528, display) == (left, top, PANEL_W, PANEL_H)
+    assert x_geometry(display) == (left, top, PANEL_W, PANEL_H)
 
     edits = [c for c in wintool.children(panel["hwnd"]) if c["class"].lower() == "edit"]
     assert len(edits) == 1, edits
@@ -123,11 +96,11 @@ def test_panel_bottom_row_is_the_system_button_face_colour_and_follows_its_chang
 def test_start_docks_the_bar_and_writes_a_capture_a_second(kv528, display, save_folder, width, height, left, top):
     kv528.start()
     panel = kv528.wait_main_window()
-    clicked = click_start(kv528, display, panel)
+    clicked = click_on_panel(display, panel, START_BUTTON)
 
-    docked = wait_docked(kv528, display)
+    docked = wait_bar(kv528, display, shown=False)
     assert docked["topmost"]
-    assert x_geometry_of_main_window(kv528, display) == (width - BAR_W, 1 - BAR_H, BAR_W, BAR_H)
+    assert x_geometry(display) == bar_hidden_place(display)
 
     poll(lambda: len(save_folder.completed()) >= 5, 12, 0.1, "five capture files")
     names = save_folder.completed()[:5]
@@ -182,7 +155,7 @@ def test_capture_is_the_screen_with_the_watermark_at_the_centre(kv528, display, 
         notice = kv528.wait_box()
         assert (notice["title"], notice["texts"], notice["icon"]) == ("提示", ["kv528.dll文件不存在!"], "information")
         kv528.click_box_button(notice, "OK")
-    click_start(kv528, display, kv528.wait_main_window())
+    click_on_panel(display, kv528.wait_main_window(), START_BUTTON)
     cache = os.path.join(prefix.system32, "games_kv.dll")
     if watermark == "png":
         # The source beside the program was copied into the system folder, and that copy is what is drawn.
@@ -190,7 +163,7 @@ def test_capture_is_the_screen_with_the_watermark_at_the_centre(kv528, display, 
             assert copied.read() == source.read()
     else:
         assert not os.path.exists(cache)
-    wait_docked(kv528, display)
+    wait_bar(kv528, display, shown=False)
     name = poll(lambda: save_folder.completed()[:1], 10, 0.1, "a capture file")[0]
     with open(save_folder.path(name), "rb") as f:
         data = f.read()
@@ -231,7 +204,7 @@ def test_save_folder_that_cannot_be_made_gives_the_error_box_and_a_clean_exit(kv
 
     kv528.start()
     panel = kv528.wait_main_window()
-    click_start(kv528, display, panel)
+    click_on_panel(display, panel, START_BUTTON)
     box = kv528.wait_box(timeout=10)
 
     assert box["title"] == "提示"
@@ -256,8 +229,8 @@ def start_in_shape(kv528, display, save_folder, shape):
     kv528.start()
     panel = kv528.wait_main_window()
     if shape == "bar":
-        click_start(kv528, display, panel)
-        wait_docked(kv528, display)
+        click_on_panel(display, panel, START_BUTTON)
+        wait_bar(kv528, display, shown=False)
         poll(lambda: save_folder.completed(), 10, 0.1, "a capture file")
 
 
@@ -298,8 +271,8 @@ def test_end_of_the_session_cleans_up_inside_the_notification_and_exits_with_cod
 def test_a_cancelled_log_off_changes_nothing(kv528, display, wintool, save_folder):
     kv528.start()
     panel = kv528.wait_main_window()
-    click_start(kv528, display, panel)
-    docked = wait_docked(kv528, display)
+    click_on_panel(display, panel, START_BUTTON)
+    docked = wait_bar(kv528, display, shown=False)
     poll(lambda: save_folder.completed(), 10, 0.1, "a capture file")
 
     answer = wintool.end_session(docked["hwnd"], ending=False)
@@ -307,5 +280,5 @@ def test_a_cancelled_log_off_changes_nothing(kv528, display, wintool, save_folde
     assert answer["agreed"] and answer["answered"] and not answer["ended_by_system"], answer
     count = len(save_folder.completed())
     poll(lambda: len(save_folder.completed()) >= count + 2, 5, 0.1, "captures going on")
-    assert panel_place(kv528.main_window()) == (display.width - BAR_W, 1 - BAR_H, BAR_W, BAR_H)
+    assert place(kv528.main_window()) == bar_hidden_place(display)
     assert not kv528.boxes()

@@ -4,6 +4,8 @@
 
 #include <psapi.h>
 
+#include "tests/win32/GdiObjects.h"
+
 #include <vector>
 
 namespace leakcheck {
@@ -69,20 +71,10 @@ long countKernelHandles() {
 
 ResourceCounts measureResources() {
     ResourceCounts counts;
-    // GDI handles carry their table index in the low 16 bits, and the system
-    // accepts the bare index, so probing 1..0xFFFF visits every live object.
-    for (ULONG_PTR index = 1; index <= 0xFFFF; ++index) {
-        const DWORD type = ::GetObjectType(reinterpret_cast<HGDIOBJ>(index));
-        if (type == 0) {
-            continue;
-        }
-        ++counts.gdiObjects;
-        if (type == OBJ_BITMAP) {
-            ++counts.gdiBitmaps;
-        } else if (type == OBJ_DC || type == OBJ_MEMDC) {
-            ++counts.gdiDCs;
-        }
-    }
+    const auto gdi = kv528::test::GdiObjects::count();
+    counts.gdiObjects = gdi.total();
+    counts.gdiBitmaps = gdi.ofKind(OBJ_BITMAP);
+    counts.gdiDCs = gdi.ofKind(OBJ_DC) + gdi.ofKind(OBJ_MEMDC);
     counts.kernelHandles = countKernelHandles();
     PROCESS_MEMORY_COUNTERS_EX memory{};
     memory.cb = sizeof memory;

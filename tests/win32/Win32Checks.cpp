@@ -16,6 +16,7 @@
 #include "platform/win32/Handles.h"
 #include "platform/win32/MakePlatform.h"
 #include "platform/win32/ScreenCapture.h"
+#include "tests/win32/GdiObjects.h"
 
 using namespace kv528;
 
@@ -151,17 +152,6 @@ void checkProfile(Platform& platform, const std::string& root) {
           "a profile that cannot be written fails with \"Unable to write to <path>\"");
 }
 
-int countGdiObjects() {
-    // Wine and Windows both accept the 16-bit handle values GDI hands out.
-    int count = 0;
-    for (std::uintptr_t value = 1; value < 0x10000; ++value) {
-        if (::GetObjectType(reinterpret_cast<HGDIOBJ>(value)) != 0) {
-            ++count;
-        }
-    }
-    return count;
-}
-
 class PaintedWindow final : public WindowEvents {
 public:
     Platform* platform = nullptr;
@@ -240,11 +230,11 @@ void checkScreenCapture(Platform& platform) {
             std::memset(file.data() + layout.pixelOffset(), 0x11, file.size() - layout.pixelOffset());
         }
     }
-    const int before = countGdiObjects();
+    const long before = test::GdiObjects::count().total();
     for (int cycle = 0; cycle < 20; ++cycle) {
         auto image = platform.captureScreen({cycle % 3 == 0 ? 320 : screen.width, screen.height});
     }
-    const int after = countGdiObjects();
+    const long after = test::GdiObjects::count().total();
     // At most the one bitmap kept for the next capture (and its DC).
     check(after <= before + 2, "twenty capture cycles leave no GDI objects behind (" +
                                    std::to_string(before) + " before, " + std::to_string(after) + " after)");

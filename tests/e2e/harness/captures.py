@@ -62,10 +62,7 @@ class FolderWatcher:
                 self.writes.append((name, now))
 
     def names(self):
-        try:
-            return sorted(n for n in os.listdir(self.folder) if NAME.match(n))
-        except FileNotFoundError:
-            return []
+        return capture_names(self.folder)
 
     def path(self, name):
         return os.path.join(self.folder, name)
@@ -76,6 +73,14 @@ class FolderWatcher:
     def captures_written(self):
         """How many complete captures were written, replaced ones included."""
         return len(self.writes)
+
+
+def capture_names(folder):
+    """The capture files in a folder by name (so in the order taken); none when it is missing."""
+    try:
+        return sorted(n for n in os.listdir(folder) if NAME.match(n))
+    except FileNotFoundError:
+        return []
 
 
 def is_complete_jpeg(path):

@@ -29,8 +29,17 @@ WHITE = (255, 255, 255)
 
 
 def place(window):
+    """(left, top, width, height) of a window as the system has it."""
     left, top, right, bottom = window["rect"]
     return left, top, right - left, bottom - top
+
+
+def x_geometry(display):
+    """(left, top, width, height) of the program's window as the X server has it: the one window of
+    kv528.exe on the X screen."""
+    windows = display.visible_windows("kv528.exe")
+    assert len(windows) == 1, f"expected the main window alone on the X screen, found {windows}"
+    return display.geometry(windows[0])
 
 
 def park_pointer(display):

@@ -1,4 +1,5 @@
-"""One Wine prefix per test, copied from the run's template prefix."""
+"""One Wine prefix per test, copied from the run's template prefix (made by
+make-template.sh); the benchmark's prefixes are made the same way."""
 
 import glob
 import os
@@ -9,6 +10,11 @@ import tempfile
 from .waiting import poll
 
 
+def windows_path(unix_path):
+    """A file outside the prefix as programs in it see it (drive Z: is the root)."""
+    return "Z:" + unix_path.replace("/", "\\")
+
+
 def copy_template(template, target):
     """Copies the template prefix quickly.
 
@@ -17,13 +23,33 @@ def copy_template(template, target):
     writing into them (see Prefix.put_file). The registry and the users'
     folders, which the system and the program do change, are real copies.
     """
-    subprocess.run(["cp", "-al", template, target], check=True)
+    linked = subprocess.run(["cp", "-al", template, target], stderr=subprocess.DEVNULL)
+    if linked.returncode != 0:
+        # No hard links across file systems: a whole copy then.
+        shutil.rmtree(target, ignore_errors=True)
+        subprocess.run(["cp", "-a", template, target], check=True)
+        return
     for hive in glob.glob(os.path.join(target, "*.reg")):
         os.unlink(hive)
         shutil.copy2(os.path.join(template, os.path.basename(hive)), hive)
     users = os.path.join(target, "drive_c", "users")
     shutil.rmtree(users)
     shutil.copytree(os.path.join(template, "drive_c", "users"), users, symlinks=True)
+
+
+def environment(prefix, home, display, **extra):
+    """What wine runs with in a prefix on a display: quiet, no Mono or Gecko installer, no menu entries."""
+    env = dict(os.environ)
+    env.update({
+        "WINEPREFIX": prefix,
+        "WINEDEBUG": "-all",
+        "HOME": home,
+        "DISPLAY": display.name,
+        "WINEDLLOVERRIDES": "mscoree,mshtml=;winemenubuilder.exe=d",
+    })
+    env.pop("WAYLAND_DISPLAY", None)
+    env.update(extra)
+    return env
 
 
 class Prefix:
@@ -37,17 +63,7 @@ class Prefix:
         self._server = None
 
     def env(self, **extra):
-        env = dict(os.environ)
-        env.update({
-            "WINEPREFIX": self.path,
-            "WINEDEBUG": "-all",
-            "HOME": self.home,
-            "DISPLAY": self.display.name,
-            "WINEDLLOVERRIDES": "mscoree,mshtml=;winemenubuilder.exe=d",
-        })
-        env.pop("WAYLAND_DISPLAY", None)
-        env.update(extra)
-        return env
+        return environment(self.path, self.home, self.display, **extra)
 
     def start_server(self):
         # A persistent server makes every helper call start in ~0.2 s instead of ~1.4 s.

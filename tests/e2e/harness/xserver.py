@@ -1,4 +1,6 @@
-"""One Xvfb display per test, with a known picture on its root window."""
+"""A private Xvfb display with a picture on its root window: one per test, showing
+the known test pattern; the benchmark and the README's screenshots start theirs
+here too."""
 
 import os
 import subprocess
@@ -24,9 +26,10 @@ class Display:
     def name(self):
         return f":{self.number}"
 
-    def env(self):
+    def env(self, **extra):
         env = dict(os.environ)
         env["DISPLAY"] = self.name
+        env.update(extra)
         return env
 
     def start(self):
@@ -54,25 +57,34 @@ class Display:
                 self._server.kill()
                 self._server.wait()
 
-    def run(self, *args, check=True, timeout=20):
+    def run(self, *args, check=True, timeout=20, text=False):
         return subprocess.run(list(args), env=self.env(), check=check, timeout=timeout,
-                              stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=text)
 
     def show_known_picture(self):
         """Puts the test pattern on the root window and checks that the screen shows it."""
-        self.picture = pattern.make(self.width, self.height)
-        path = os.path.join(self.workdir, "pattern.png")
-        self.picture.save(path)
-        # display exits with 1 even when the background was set: the screen check below decides.
-        self.run("display", "-window", "root", path, check=False)
         if self.depth >= 24:
-            poll(lambda: self.matches_known_picture(), 10, 0.2, "known picture on the screen")
-            return self.picture
+            return self.show_picture(pattern.make(self.width, self.height))
         # A shallower screen shows the picture in the colours it has: from
         # then on the known picture is what the screen shows.
         drawn = pattern.make(self.width, self.height)
+        self._put_on_root_window(drawn)
         self.picture = poll(lambda: self._close_to(drawn), 10, 0.2, f"known picture on the {self.depth}-bit screen")
         return self.picture
+
+    def show_picture(self, picture):
+        """Puts an RGB picture of the screen's size on the root window of a 24-bit screen and waits until
+        the screen shows it, pixel for pixel."""
+        self.picture = picture
+        self._put_on_root_window(picture)
+        poll(lambda: self.matches_known_picture(), 10, 0.2, "the picture on the screen")
+        return self.picture
+
+    def _put_on_root_window(self, picture):
+        path = os.path.join(self.workdir, "root-window.png")
+        picture.save(path)
+        # display exits with 1 even when the background was set: the screen check decides.
+        self.run("display", "-window", "root", path, check=False)
 
     def _close_to(self, drawn):
         shot = self.screenshot()

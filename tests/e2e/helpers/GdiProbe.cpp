@@ -2,18 +2,13 @@
 // private to a process, so questions about them are answered from inside it.
 #include <windows.h>
 
-// The system accepts bare 16-bit handle indices, so probing that range finds
-// every live object. The argument is the object type to count, 0 for all.
+#include "tests/win32/GdiObjects.h"
+
+// The argument is the object type to count, 0 for all.
 extern "C" __declspec(dllexport) DWORD WINAPI CountGdiObjects(LPVOID objectType) {
     const auto wanted = static_cast<DWORD>(reinterpret_cast<ULONG_PTR>(objectType));
-    DWORD count = 0;
-    for (ULONG_PTR index = 1; index <= 0xFFFF; ++index) {
-        const DWORD type = GetObjectType(reinterpret_cast<HGDIOBJ>(index));
-        if (type != 0 && (wanted == 0 || type == wanted)) {
-            ++count;
-        }
-    }
-    return count;
+    const auto objects = kv528::test::GdiObjects::count();
+    return static_cast<DWORD>(wanted == 0 ? objects.total() : objects.ofKind(wanted));
 }
 
 // The argument points to a FontQuery in this process's memory, written by
