@@ -10,10 +10,10 @@ import pytest
 from PIL import Image
 
 from harness import pictures
-from harness.drive import start_capture, wait_box_titled
+from harness.drive import BAR_W, start_capture, wait_box_titled
+from harness.pictures import expected_capture, watermark_picture
 from harness.waiting import poll
 from harness.reliability import small_disk
-from test_startup_capture import BAR_W, expected_capture, watermark_picture
 
 DEPTHS = [pytest.param(16, id="16-bit", marks=pytest.mark.screen(1024, 768, depth=16)),
           pytest.param(8, id="8-bit", marks=pytest.mark.screen(1024, 768, depth=8))]

@@ -13,6 +13,7 @@ from harness import jpeg, layout, pictures
 from harness.captures import epoch_of, is_complete_jpeg
 from harness.drive import (BAR_W, PANEL_H, PANEL_W, START_BUTTON, bar_hidden_place, click_on_panel, place, wait_bar,
                            x_geometry)
+from harness.pictures import expected_capture, watermark_picture
 from harness.waiting import poll, stays
 from harness.wintool import COLOR_BTNFACE, ES_READONLY, WS_BORDER, WS_CAPTION, WS_SYSMENU, WS_THICKFRAME
 
@@ -116,27 +117,6 @@ def test_start_docks_the_bar_and_writes_a_capture_a_second(kv528, display, save_
     stamp_steps = [epoch_of(b) - epoch_of(a) for a, b in zip(names, names[1:])]
     assert all(step in (1, 2) for step in stamp_steps), (names, stamp_steps)
     assert kv528.running() and not kv528.boxes()
-
-
-def watermark_picture(kv528, watermark):
-    """The picture the program should draw: the sample PNG it was shipped with, or its built-in JPEG."""
-    if watermark == "png":
-        with Image.open(os.path.join(kv528.unix_folder, "kv528.dll")) as png:
-            return png.convert("RGBA")
-    built_in = pictures.asset("watermark.jpg")
-    assert built_in is not None, "assets/pictures/watermark.jpg is missing"
-    return built_in
-
-
-def expected_capture(known, picture):
-    """The known screen with the picture at its centre (alpha-blended when it has alpha, else opaque)."""
-    x, y = (known.width - picture.width) // 2, (known.height - picture.height) // 2
-    expected = known.convert("RGBA")
-    if picture.mode == "RGBA":
-        expected.alpha_composite(picture, (x, y))
-    else:
-        expected.paste(picture, (x, y))
-    return expected.convert("RGB"), (x, y, x + picture.width, y + picture.height)
 
 
 @pytest.mark.parametrize("width,height,watermark", [

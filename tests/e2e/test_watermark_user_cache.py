@@ -8,10 +8,11 @@ import os
 from PIL import Image
 
 from harness import pictures
+from harness.drive import START_BUTTON, click_on_panel, wait_bar
 from harness.installation import CSIDL_LOCAL_APPDATA
+from harness.pictures import expected_capture, watermark_picture
 from harness.waiting import poll
 from harness.reliability import png_file, read_only
-from test_startup_capture import click_start, expected_capture, wait_docked, watermark_picture
 
 
 def user_cache(prefix, wintool):
@@ -29,8 +30,8 @@ def run_once_and_capture(kv528, display, save_folder):
     kv528.start()
     panel = kv528.wait_main_window()
     assert kv528.boxes() == [], "a box at start"
-    click_start(kv528, display, panel)
-    wait_docked(kv528, display)
+    click_on_panel(display, panel, START_BUTTON)
+    wait_bar(kv528, display, shown=False)
     name = poll(lambda: save_folder.completed()[before:before + 1], 10, 0.1, "a capture file")[0]
     with Image.open(save_folder.path(name)) as decoded:
         capture = decoded.convert("RGB")

@@ -35,6 +35,27 @@ def mean_abs_error(a, b, box=None, exclude=()):
     return sum(stat.mean) / 3
 
 
+def watermark_picture(kv528, watermark):
+    """The picture the program should draw: the sample PNG it was shipped with, or its built-in JPEG."""
+    if watermark == "png":
+        with Image.open(os.path.join(kv528.unix_folder, "kv528.dll")) as png:
+            return png.convert("RGBA")
+    built_in = asset("watermark.jpg")
+    assert built_in is not None, "assets/pictures/watermark.jpg is missing"
+    return built_in
+
+
+def expected_capture(known, picture):
+    """The known screen with the picture at its centre (alpha-blended when it has alpha, else opaque)."""
+    x, y = (known.width - picture.width) // 2, (known.height - picture.height) // 2
+    expected = known.convert("RGBA")
+    if picture.mode == "RGBA":
+        expected.alpha_composite(picture, (x, y))
+    else:
+        expected.paste(picture, (x, y))
+    return expected.convert("RGB"), (x, y, x + picture.width, y + picture.height)
+
+
 def region_error(picture, expected, left, top):
     """Mean absolute difference between `expected` and the same-sized region of `picture` at (left, top)."""
     region = picture.crop((left, top, left + expected.width, top + expected.height))
