@@ -4,9 +4,9 @@
 
 #include <psapi.h>
 
-#include "tests/win32/GdiObjects.h"
-
 #include <vector>
+
+#include "tests/win32/GdiObjects.h"
 
 namespace leakcheck {
 namespace {
