@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace kv528 {
@@ -60,6 +61,11 @@ class Bitmap {
 public:
     Bitmap() = default;
     Bitmap(int width, int height, Pixel fill = kWhite) { reset(width, height, fill); }
+    // Takes over pixels already laid out as a Bitmap keeps them, without a copy.
+    Bitmap(int width, int height, std::vector<Pixel>&& pixels)
+        : width_(width), height_(height), pixels_(std::move(pixels)) {
+        pixels_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    }
 
     // Resizes in place; the storage is kept when it is large enough, so a
     // buffer reused every second is not faulted in afresh.

@@ -76,7 +76,7 @@ std::shared_ptr<const Picture> pngWatermark() {
     static const std::shared_ptr<const Picture> picture = [] {
         std::ifstream in(fs::path(KV528_SOURCE_DIR) / "assets" / "kv528.dll", std::ios::binary);
         const Bytes file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        return std::make_shared<const PngPicture>(readPng(file));
+        return readPngPicture(file);
     }();
     return picture;
 }

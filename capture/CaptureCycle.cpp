@@ -24,14 +24,16 @@ constexpr char kCaptureFailed[] = "请检查png文件是否存在？及保存路
 // Any failure releases the cycle's objects, switches capture off, shows one
 // fixed message and ends the program.
 void CaptureCycle::run() {
-    if (buffers_.size() <= static_cast<std::size_t>(depth_)) {
-        buffers_.push_back(std::make_unique<CycleBuffers>());
-    }
-    CycleBuffers& buffers = *buffers_[static_cast<std::size_t>(depth_)];
     ++depth_;
     bool failed = false;
     try {
-        runSteps(buffers);
+        // The buffers of this depth are made on its first cycle: running out
+        // of memory there is a failure of the cycle like any other.
+        const std::size_t index = static_cast<std::size_t>(depth_ - 1);
+        if (buffers_.size() <= index) {
+            buffers_.push_back(std::make_unique<CycleBuffers>());
+        }
+        runSteps(*buffers_[index]);
     } catch (...) {
         failed = true;
     }

@@ -68,7 +68,7 @@ void provideWatermark(WatermarkServices services, const std::string& systemFolde
 
     std::vector<std::uint8_t> file;
     services.files.readFile(readPath, file);
-    holder = std::make_shared<const PngPicture>(readPng(file));
+    holder = readPngPicture(file);
 }
 
 }  // namespace kv528

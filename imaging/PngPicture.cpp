@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <optional>
+#include <string>
+#include <utility>
 
+#include "base/Failure.h"
 #include "imaging/PngSamples.h"
 
 namespace kv528 {
@@ -95,13 +99,10 @@ PngDrawing pngDrawingOf(const PngImage& image) {
     return PngDrawing::ColourKey;
 }
 
-PngPicture::PngPicture(const PngImage& image) : drawing_(pngDrawingOf(image)) {
+PngPicture::PngPicture(PngImage image)
+    : drawing_(pngDrawingOf(image)), colours_(image.width, image.height, std::move(image.colours)) {
     const int w = image.width;
     const int h = image.height;
-    colours_.resizeUninitialised(w, h);
-    for (int y = 0; y < h; ++y) {
-        std::copy_n(image.colours.begin() + static_cast<std::ptrdiff_t>(y) * w, w, &colours_.at(0, y));
-    }
 
     if (drawing_ == PngDrawing::ColourKey) {
         // Without a key colour that any pixel can have, every pixel is copied.
@@ -125,15 +126,31 @@ PngPicture::PngPicture(const PngImage& image) : drawing_(pngDrawingOf(image)) {
         }
         rowRuns_.push_back(runs_.size());
     } else if (drawing_ == PngDrawing::AlphaBlend) {
-        blended_.resize(image.colours.size());
-        for (std::size_t i = 0; i < image.colours.size(); ++i) {
-            const std::uint32_t a =
-                hasAlphaChannel(image) ? image.alpha[i] : paletteAlpha(image, image.paletteIndices[i]);
-            const Pixel& s = image.colours[i];
-            blended_[i] = Premultiplied{
-                static_cast<std::uint16_t>(s.blue * a + 255), static_cast<std::uint16_t>(s.green * a + 255),
-                static_cast<std::uint16_t>(s.red * a + 255), static_cast<std::uint16_t>(255 - a)};
+        blended_.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+        std::size_t i = 0;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x, ++i) {
+                const std::uint32_t a =
+                    hasAlphaChannel(image) ? image.alpha[i] : paletteAlpha(image, image.paletteIndices[i]);
+                const Pixel& s = colours_.at(x, y);
+                blended_[i] = Premultiplied{static_cast<std::uint16_t>(s.blue * a + 255),
+                                            static_cast<std::uint16_t>(s.green * a + 255),
+                                            static_cast<std::uint16_t>(s.red * a + 255),
+                                            static_cast<std::uint16_t>(255 - a)};
+            }
         }
+    }
+}
+
+std::shared_ptr<const PngPicture> readPngPicture(std::span<const std::uint8_t> file) {
+    PngImage image = readPng(file);
+    const int width = image.width;
+    const int height = image.height;
+    try {
+        return std::make_shared<const PngPicture>(std::move(image));
+    } catch (const std::bad_alloc&) {
+        throw Failure("Not enough memory for the " + std::to_string(width) + " x " + std::to_string(height) +
+                      " PNG picture");
     }
 }
 

@@ -8,6 +8,8 @@
 // picture is made, since it is drawn on a full-size frame every second.
 
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <vector>
 
 #include "base/Bitmap.h"
@@ -23,7 +25,9 @@ PngDrawing pngDrawingOf(const PngImage& image);
 
 class PngPicture final : public Picture {
 public:
-    explicit PngPicture(const PngImage& image);
+    // Takes the decoded colours over as they are; the rest of the image is
+    // used up while the picture is made.
+    explicit PngPicture(PngImage image);
 
     int width() const override { return colours_.width(); }
     int height() const override { return colours_.height(); }
@@ -54,5 +58,10 @@ private:
     std::vector<std::size_t> rowRuns_;    // colour key: row y's runs start at rowRuns_[y]
     std::vector<Premultiplied> blended_;  // alpha blend: one per pixel
 };
+
+// Reads a PNG file into a picture ready to draw. Throws Failure as readPng()
+// does, and one naming the picture's size when memory runs out while the
+// picture is made.
+std::shared_ptr<const PngPicture> readPngPicture(std::span<const std::uint8_t> file);
 
 }  // namespace kv528

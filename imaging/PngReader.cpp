@@ -50,12 +50,59 @@ struct Survey {
     std::uint32_t gamma = 0;
 };
 
+// Channels per pixel of a colour type; 0 for a type the standard lacks.
+int channelsOf(int colourType) {
+    switch (colourType) {
+        case kPngGrey: return 1;
+        case kPngTruecolour: return 3;
+        case kPngPalette: return 1;
+        case kPngGreyAlpha: return 2;
+        case kPngTruecolourAlpha: return 4;
+        default: return 0;
+    }
+}
+
+// The bytes the image data must inflate to: each row of each pass with its
+// filter byte. 0 when the header is one libpng will refuse anyway.
+std::uint64_t inflatedSize(std::uint32_t width, std::uint32_t height, int bitDepth, int colourType,
+                           int interlace) {
+    const bool standardDepth = colourType == kPngGrey || colourType == kPngPalette
+                                   ? bitDepth == 1 || bitDepth == 2 || bitDepth == 4 || bitDepth == 8 ||
+                                         (colourType == kPngGrey && bitDepth == 16)
+                                   : bitDepth == 8 || bitDepth == 16;
+    if (channelsOf(colourType) == 0 || !standardDepth || (interlace != 0 && interlace != 1)) {
+        return 0;
+    }
+    const std::uint64_t bitsPerPixel = std::uint64_t(channelsOf(colourType)) * std::uint64_t(bitDepth);
+    const auto passBytes = [bitsPerPixel](std::uint64_t columns, std::uint64_t rows) -> std::uint64_t {
+        return columns == 0 || rows == 0 ? 0 : rows * (1 + (columns * bitsPerPixel + 7) / 8);
+    };
+    if (interlace == 0) {
+        return passBytes(width, height);
+    }
+    std::uint64_t total = 0;
+    for (int pass = 0; pass < 7; ++pass) {
+        total += passBytes(PNG_PASS_COLS(width, pass), PNG_PASS_ROWS(height, pass));
+    }
+    return total;
+}
+
+// Deflate needs at least two bits for the longest match of 258 bytes, so no
+// stream inflates to more than 1032 times its size. Image data below that
+// share of what the header asks for cannot be complete; refusing them at
+// once keeps a few bytes from costing the memory of a large picture.
+constexpr std::uint64_t kMaxDeflateRatio = 1032;
+
 Survey surveyChunks(std::span<const std::uint8_t> file) {
     if (file.size() < kSignature.size() || !std::equal(kSignature.begin(), kSignature.end(), file.begin())) {
         refuse("wrong signature, not a PNG file");
     }
     Survey survey;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
     int bitDepth = 0;
+    int interlace = 0;
+    std::uint64_t imageDataBytes = 0;
     bool seenImageData = false;
     std::size_t position = kSignature.size();
     for (bool first = true;; first = false) {
@@ -83,8 +130,8 @@ Survey surveyChunks(std::span<const std::uint8_t> file) {
             if (length != 13) {
                 refuse("the IHDR chunk has a wrong length");
             }
-            const std::uint32_t width = bigEndian32(data);
-            const std::uint32_t height = bigEndian32(data + 4);
+            width = bigEndian32(data);
+            height = bigEndian32(data + 4);
             if (width > kMaxPngSide) {
                 refuse("the picture is " + std::to_string(width) + " pixels wide, more than " +
                        std::to_string(kMaxPngSide));
@@ -93,10 +140,19 @@ Survey surveyChunks(std::span<const std::uint8_t> file) {
                 refuse("the picture is " + std::to_string(height) + " pixels high, more than " +
                        std::to_string(kMaxPngSide));
             }
+            // Checked before anything is allocated for the picture: a file
+            // of a megabyte can hold a picture of gigabytes.
+            if (std::uint64_t{width} * height > kMaxPngPixels) {
+                throw Failure("PNG picture too large: " + std::to_string(width) + " x " +
+                              std::to_string(height) + " pixels, more than " + std::to_string(kMaxPngPixels) +
+                              " in all");
+            }
             bitDepth = data[8];
             survey.colourType = data[9];
+            interlace = data[12];
         } else if (isChunk(type, "IDAT")) {
             seenImageData = true;
+            imageDataBytes += length;
         } else if (isChunk(type, "gAMA")) {
             // The table applies to what is decoded after it, which is the
             // whole image only when it comes before the image data.
@@ -113,6 +169,12 @@ Survey surveyChunks(std::span<const std::uint8_t> file) {
         } else if (isChunk(type, "IEND")) {
             if (!seenImageData) {
                 refuse("no image data (no IDAT chunk)");
+            }
+            const std::uint64_t needed = inflatedSize(width, height, bitDepth, survey.colourType, interlace);
+            if (imageDataBytes < needed / kMaxDeflateRatio) {
+                refuse("the image data end before the image is complete: " + std::to_string(imageDataBytes) +
+                       " bytes cannot hold the " + std::to_string(needed) + " a " + std::to_string(width) +
+                       " x " + std::to_string(height) + " picture needs");
             }
             return survey;
         }
@@ -169,7 +231,6 @@ public:
             png_destroy_read_struct(&png_, &info_, nullptr);
             throw Failure("Not enough memory to read the PNG file");
         }
-        png_set_read_fn(png_, &context, onPngRead);
     }
     ~PngReadStruct() { png_destroy_read_struct(&png_, &info_, nullptr); }
     PngReadStruct(const PngReadStruct&) = delete;
@@ -183,7 +244,10 @@ private:
     png_infop info_ = nullptr;
 };
 
-void configureStrictReading(png_structp png, const Survey& survey) {
+// Everything libpng is told before it reads: where the bytes come from and
+// how strict to be. Runs guarded, as libpng may fail any of it.
+void configureStrictReading(png_structp png, ReadContext& context, const Survey& survey) {
+    png_set_read_fn(png, &context, onPngRead);
     png_set_crc_action(png, PNG_CRC_ERROR_QUIT, PNG_CRC_ERROR_QUIT);
     png_set_benign_errors(png, 0);
     png_set_user_limits(png, kMaxPngSide, kMaxPngSide);
@@ -202,25 +266,44 @@ void configureStrictReading(png_structp png, const Survey& survey) {
     }
 }
 
-// What decodeRows() hands back. Trivially destructible: the vectors it
-// fills live in the caller.
+// Shared by the two guarded steps and the code between them. Trivially
+// destructible, as it lives beside a setjmp: what it points to is owned by
+// decodeImage().
 struct DecodeState {
     png_structp png = nullptr;
     png_infop info = nullptr;
-    std::vector<std::uint8_t>* rows = nullptr;     // every row of every pass, in file order
-    std::vector<std::uint8_t>* scratch = nullptr;  // one full-width row for libpng
+    ReadContext* context = nullptr;
+    const Survey* survey = nullptr;
+
+    // From the header (readHeader).
     png_uint_32 width = 0;
     png_uint_32 height = 0;
     int bitDepth = 0;
     int colourType = 0;
     bool interlaced = false;
     int channels = 0;
+    std::size_t rowBytes = 0;
     png_color palette[PNG_MAX_PALETTE_LENGTH] = {};
     int paletteSize = 0;
     bool hasTransparency = false;
     png_byte transparentAlpha[PNG_MAX_PALETTE_LENGTH] = {};
     int transparentCount = 0;
     png_color_16 transparentColour = {};
+
+    // Where readRows() puts each row: straight into the picture's arrays.
+    std::uint8_t* row = nullptr;  // rowBytes, for libpng
+    Pixel* colours = nullptr;
+    std::uint8_t* alpha = nullptr;    // colour types 4 and 6
+    std::uint8_t* indices = nullptr;  // colour type 3
+    const Pixel* greys = nullptr;     // 256 entries: grey level to colour
+    const Pixel* paletteColours = nullptr;
+    const std::uint8_t* gamma = nullptr;
+
+    // A palette index past the palette stops the read; where it was.
+    bool indexPastPalette = false;
+    unsigned badIndex = 0;
+    std::size_t badX = 0;
+    std::size_t badY = 0;
 };
 
 struct PassGeometry {
@@ -239,163 +322,136 @@ PassGeometry passGeometry(png_uint_32 width, png_uint_32 height, bool interlaced
 // reports an error, whose text is then in the read context. The one place
 // that libpng may jump back to: the step and anything it calls must hold no
 // object with a destructor while libpng runs, since the jump skips them.
-bool runGuarded(png_structp png, void (*step)(void* context), void* context) {
+bool runGuarded(png_structp png, void (*step)(DecodeState& state), DecodeState& state) {
     if (setjmp(png_jmpbuf(png)) != 0) {
         return false;
     }
-    step(context);
+    step(state);
     return true;
 }
 
-// The rows are read one by one and stored as they come, so memory grows
-// only with image data that is really there, never with the sizes a
-// damaged header claims.
-void decodeRows(void* context) {
-    auto* state = static_cast<DecodeState*>(context);
-    const png_structp png = state->png;
-    const png_infop info = state->info;
+void readHeader(DecodeState& state) {
+    const png_structp png = state.png;
+    const png_infop info = state.info;
+    configureStrictReading(png, *state.context, *state.survey);
     png_read_info(png, info);
     int interlace = PNG_INTERLACE_NONE;
-    png_get_IHDR(png, info, &state->width, &state->height, &state->bitDepth, &state->colourType, &interlace,
+    png_get_IHDR(png, info, &state.width, &state.height, &state.bitDepth, &state.colourType, &interlace,
                  nullptr, nullptr);
-    state->interlaced = interlace == PNG_INTERLACE_ADAM7;
+    state.interlaced = interlace == PNG_INTERLACE_ADAM7;
 
     png_colorp palette = nullptr;
     int paletteSize = 0;
     if (png_get_PLTE(png, info, &palette, &paletteSize) != 0 && paletteSize > 0) {
-        state->paletteSize = std::min(paletteSize, PNG_MAX_PALETTE_LENGTH);
-        std::memcpy(state->palette, palette,
-                    sizeof(png_color) * static_cast<std::size_t>(state->paletteSize));
+        state.paletteSize = std::min(paletteSize, PNG_MAX_PALETTE_LENGTH);
+        std::memcpy(state.palette, palette, sizeof(png_color) * static_cast<std::size_t>(state.paletteSize));
     }
     png_bytep alpha = nullptr;
     int alphaCount = 0;
     png_color_16p colour = nullptr;
     if (png_get_tRNS(png, info, &alpha, &alphaCount, &colour) != 0) {
-        state->hasTransparency = true;
-        if (state->colourType == PNG_COLOR_TYPE_PALETTE && alpha != nullptr) {
-            state->transparentCount = std::clamp(alphaCount, 0, PNG_MAX_PALETTE_LENGTH);
-            std::memcpy(state->transparentAlpha, alpha, static_cast<std::size_t>(state->transparentCount));
+        state.hasTransparency = true;
+        if (state.colourType == PNG_COLOR_TYPE_PALETTE && alpha != nullptr) {
+            state.transparentCount = std::clamp(alphaCount, 0, PNG_MAX_PALETTE_LENGTH);
+            std::memcpy(state.transparentAlpha, alpha, static_cast<std::size_t>(state.transparentCount));
         } else if (colour != nullptr) {
-            state->transparentColour = *colour;
+            state.transparentColour = *colour;
         }
     }
 
     // Only transforms that keep the values as they are stored: high byte
     // of 16-bit samples, and one byte per sub-byte level or index. No
     // expansion, no gamma: the rest is done on our side.
-    if (state->bitDepth == 16) {
+    if (state.bitDepth == 16) {
         png_set_strip_16(png);
     }
-    if (state->bitDepth < 8) {
+    if (state.bitDepth < 8) {
         png_set_packing(png);
     }
     png_read_update_info(png, info);
-    state->channels = png_get_channels(png, info);
-    state->scratch->resize(png_get_rowbytes(png, info));
-
-    const int passes = state->interlaced ? 7 : 1;
-    for (int pass = 0; pass < passes; ++pass) {
-        const PassGeometry geometry = passGeometry(state->width, state->height, state->interlaced, pass);
-        if (geometry.columns == 0 || geometry.rows == 0) {
-            continue;  // libpng skips empty passes too
-        }
-        const std::size_t rowBytes =
-            std::size_t{geometry.columns} * static_cast<std::size_t>(state->channels);
-        for (png_uint_32 row = 0; row < geometry.rows; ++row) {
-            png_read_row(png, state->scratch->data(), nullptr);
-            state->rows->insert(state->rows->end(), state->scratch->begin(),
-                                state->scratch->begin() + static_cast<std::ptrdiff_t>(rowBytes));
-        }
-    }
-    png_read_end(png, info);
+    state.channels = png_get_channels(png, info);
+    state.rowBytes = png_get_rowbytes(png, info);
 }
-
-// --- from libpng's rows to the picture ------------------------------------
 
 constexpr int kColumnStart[7] = {0, 4, 0, 2, 0, 1, 0};
 constexpr int kColumnStep[7] = {8, 8, 4, 4, 2, 2, 1};
 constexpr int kRowStart[7] = {0, 0, 4, 0, 2, 0, 1};
 constexpr int kRowStep[7] = {8, 8, 8, 4, 4, 2, 2};
 
-Pixel greyPixel(std::uint8_t level) { return Pixel{level, level, level, 0}; }
-
-void fillImage(const DecodeState& state, const std::vector<std::uint8_t>& rows, PngImage& image) {
-    const int width = image.width;
-    const std::size_t pixelCount = static_cast<std::size_t>(width) * static_cast<std::size_t>(image.height);
-    const GammaTable gamma = makeGammaTable(image.gamma);
-    const int type = image.colourType;
-    const int channels = state.channels;
-
-    image.colours.assign(pixelCount, Pixel{});
-    if (type == kPngGreyAlpha || type == kPngTruecolourAlpha) {
-        image.alpha.assign(pixelCount, 0);
+// One row of one pass, from libpng's samples to the picture's pixels.
+// Returns false at a palette index past the palette.
+bool storeRow(DecodeState& state, int pass, png_uint_32 rowInPass, png_uint_32 columns) {
+    const std::size_t x0 = state.interlaced ? static_cast<std::size_t>(kColumnStart[pass]) : 0;
+    const std::size_t dx = state.interlaced ? static_cast<std::size_t>(kColumnStep[pass]) : 1;
+    const std::size_t y =
+        (state.interlaced ? static_cast<std::size_t>(kRowStart[pass]) : 0) +
+        std::size_t{rowInPass} * (state.interlaced ? static_cast<std::size_t>(kRowStep[pass]) : 1);
+    const std::size_t channels = static_cast<std::size_t>(state.channels);
+    const std::size_t rowStart = y * std::size_t{state.width};
+    const std::uint8_t* sample = state.row;
+    const std::uint8_t* gamma = state.gamma;
+    for (png_uint_32 column = 0; column < columns; ++column, sample += channels) {
+        const std::size_t x = x0 + std::size_t{column} * dx;
+        const std::size_t at = rowStart + x;
+        switch (state.colourType) {
+            case kPngGrey: state.colours[at] = state.greys[sample[0]]; break;
+            case kPngGreyAlpha:
+                state.colours[at] = state.greys[sample[0]];
+                state.alpha[at] = sample[1];
+                break;
+            case kPngTruecolour:
+                state.colours[at] = Pixel{gamma[sample[2]], gamma[sample[1]], gamma[sample[0]], 0};
+                break;
+            case kPngTruecolourAlpha:
+                state.colours[at] = Pixel{gamma[sample[2]], gamma[sample[1]], gamma[sample[0]], 0};
+                state.alpha[at] = sample[3];
+                break;
+            case kPngPalette:
+                // libpng gives black for an index past the palette.
+                if (sample[0] >= state.paletteSize) {
+                    state.indexPastPalette = true;
+                    state.badIndex = sample[0];
+                    state.badX = x;
+                    state.badY = y;
+                    return false;
+                }
+                state.colours[at] = state.paletteColours[sample[0]];
+                state.indices[at] = sample[0];
+                break;
+            default: break;  // libpng refuses any other type in readHeader()
+        }
     }
-    if (type == kPngPalette) {
-        image.paletteIndices.assign(pixelCount, 0);
-    }
+    return true;
+}
 
-    // Grey levels (after libpng's unpacking: 0 .. 2^depth − 1) to colours.
-    // The grey of colour type 4 is not gamma-corrected.
-    std::array<Pixel, 256> greys{};
-    const int greyDepth = std::min(image.bitDepth, 8);
-    for (std::uint32_t level = 0; level < 256; ++level) {
-        const std::uint8_t value = reduceSample(level, greyDepth);
-        greys[level] = greyPixel(type == kPngGrey ? gamma[value] : value);
-    }
-    std::array<Pixel, 256> paletteColours{};
-    for (std::size_t entry = 0; entry < image.palette.size(); ++entry) {
-        const PngColour& colour = image.palette[entry];
-        paletteColours[entry] = Pixel{gamma[colour.blue], gamma[colour.green], gamma[colour.red], 0};
-    }
-
-    const std::uint8_t* sample = rows.data();
+// The rows are decoded one by one into the picture's own arrays, so no
+// second copy of the image exists at any time.
+void readRows(DecodeState& state) {
     const int passes = state.interlaced ? 7 : 1;
     for (int pass = 0; pass < passes; ++pass) {
         const PassGeometry geometry = passGeometry(state.width, state.height, state.interlaced, pass);
         if (geometry.columns == 0 || geometry.rows == 0) {
-            continue;
+            continue;  // libpng skips empty passes too
         }
-        const int x0 = state.interlaced ? kColumnStart[pass] : 0;
-        const int dx = state.interlaced ? kColumnStep[pass] : 1;
-        const int y0 = state.interlaced ? kRowStart[pass] : 0;
-        const int dy = state.interlaced ? kRowStep[pass] : 1;
         for (png_uint_32 row = 0; row < geometry.rows; ++row) {
-            const std::size_t y =
-                static_cast<std::size_t>(y0) + std::size_t{row} * static_cast<std::size_t>(dy);
-            for (png_uint_32 column = 0; column < geometry.columns; ++column, sample += channels) {
-                const std::size_t x =
-                    static_cast<std::size_t>(x0) + std::size_t{column} * static_cast<std::size_t>(dx);
-                const std::size_t at = y * static_cast<std::size_t>(width) + x;
-                switch (type) {
-                    case kPngGrey: image.colours[at] = greys[sample[0]]; break;
-                    case kPngGreyAlpha:
-                        image.colours[at] = greys[sample[0]];
-                        image.alpha[at] = sample[1];
-                        break;
-                    case kPngTruecolour:
-                    case kPngTruecolourAlpha:
-                        image.colours[at] = Pixel{gamma[sample[2]], gamma[sample[1]], gamma[sample[0]], 0};
-                        if (type == kPngTruecolourAlpha) {
-                            image.alpha[at] = sample[3];
-                        }
-                        break;
-                    case kPngPalette:
-                        // libpng gives black for an index past the palette.
-                        if (sample[0] >= image.palette.size()) {
-                            refuse("palette index " + std::to_string(sample[0]) + " at (" +
-                                   std::to_string(x) + ", " + std::to_string(y) +
-                                   ") is past the end of the " + std::to_string(image.palette.size()) +
-                                   "-entry palette");
-                        }
-                        image.colours[at] = paletteColours[sample[0]];
-                        image.paletteIndices[at] = sample[0];
-                        break;
-                    default: refuse("unknown colour type " + std::to_string(type));
-                }
+            png_read_row(state.png, state.row, nullptr);
+            if (!storeRow(state, pass, row, geometry.columns)) {
+                return;
             }
         }
     }
+    png_read_end(state.png, state.info);
 }
+
+[[noreturn]] void refuseWithLibpngMessage(const ReadContext& context) {
+    std::string message = context.error;
+    if (context.warning[0] != '\0' && message == "Invalid IHDR data") {
+        message += std::string(" (") + context.warning + ")";
+    }
+    refuse(message);
+}
+
+Pixel greyPixel(std::uint8_t level) { return Pixel{level, level, level, 0}; }
 
 PngImage decodeImage(std::span<const std::uint8_t> file) {
     const Survey survey = surveyChunks(file);
@@ -404,23 +460,15 @@ PngImage decodeImage(std::span<const std::uint8_t> file) {
     context.data = file.data();
     context.size = file.size();
     PngReadStruct reader(context);
-    configureStrictReading(reader.png(), survey);
 
-    std::vector<std::uint8_t> rows;
-    std::vector<std::uint8_t> scratch;
     DecodeState state;
     state.png = reader.png();
     state.info = reader.info();
-    state.rows = &rows;
-    state.scratch = &scratch;
-    if (!runGuarded(reader.png(), decodeRows, &state)) {
-        std::string message = context.error;
-        if (context.warning[0] != '\0' && message == "Invalid IHDR data") {
-            message += std::string(" (") + context.warning + ")";
-        }
-        refuse(message);
+    state.context = &context;
+    state.survey = &survey;
+    if (!runGuarded(reader.png(), readHeader, state)) {
+        refuseWithLibpngMessage(context);
     }
-    scratch = {};
 
     PngImage image;
     image.width = static_cast<int>(state.width);
@@ -450,7 +498,55 @@ PngImage decodeImage(std::span<const std::uint8_t> file) {
             appendSample(key.blue);
         }
     }
-    fillImage(state, rows, image);
+
+    // The picture's arrays at their full size, within the pixel budget the
+    // survey checked; libpng fills them row by row.
+    const std::size_t pixelCount = std::size_t{state.width} * std::size_t{state.height};
+    std::vector<std::uint8_t> row;
+    try {
+        image.colours.resize(pixelCount);
+        if (state.colourType == kPngGreyAlpha || state.colourType == kPngTruecolourAlpha) {
+            image.alpha.resize(pixelCount);
+        }
+        if (state.colourType == kPngPalette) {
+            image.paletteIndices.resize(pixelCount);
+        }
+        row.resize(state.rowBytes);
+    } catch (const std::bad_alloc&) {
+        throw Failure("Not enough memory for the " + std::to_string(state.width) + " x " +
+                      std::to_string(state.height) + " PNG picture");
+    }
+
+    // Grey levels (after libpng's unpacking: 0 .. 2^depth − 1) to colours.
+    // The grey of colour type 4 is not gamma-corrected.
+    const GammaTable gamma = makeGammaTable(image.gamma);
+    std::array<Pixel, 256> greys{};
+    const int greyDepth = std::min(image.bitDepth, 8);
+    for (std::uint32_t level = 0; level < 256; ++level) {
+        const std::uint8_t value = reduceSample(level, greyDepth);
+        greys[level] = greyPixel(image.colourType == kPngGrey ? gamma[value] : value);
+    }
+    std::array<Pixel, 256> paletteColours{};
+    for (std::size_t entry = 0; entry < image.palette.size(); ++entry) {
+        const PngColour& colour = image.palette[entry];
+        paletteColours[entry] = Pixel{gamma[colour.blue], gamma[colour.green], gamma[colour.red], 0};
+    }
+
+    state.row = row.data();
+    state.colours = image.colours.data();
+    state.alpha = image.alpha.data();
+    state.indices = image.paletteIndices.data();
+    state.greys = greys.data();
+    state.paletteColours = paletteColours.data();
+    state.gamma = gamma.data();
+    if (!runGuarded(reader.png(), readRows, state)) {
+        refuseWithLibpngMessage(context);
+    }
+    if (state.indexPastPalette) {
+        refuse("palette index " + std::to_string(state.badIndex) + " at (" + std::to_string(state.badX) +
+               ", " + std::to_string(state.badY) + ") is past the end of the " +
+               std::to_string(image.palette.size()) + "-entry palette");
+    }
     return image;
 }
 

@@ -20,6 +20,10 @@ inline constexpr int kPngGreyAlpha = 4;
 inline constexpr int kPngTruecolourAlpha = 6;
 
 inline constexpr std::uint32_t kMaxPngSide = 65535;
+// The most pixels a picture may have, as for the built-in pictures' decoder:
+// a file of a megabyte can describe a picture of gigabytes, and the picture
+// is kept decoded for the whole run.
+inline constexpr std::uint64_t kMaxPngPixels = 8192ULL * 8192ULL;
 
 struct PngColour {
     std::uint8_t red = 0;
@@ -50,8 +54,9 @@ struct PngImage {
     std::vector<std::uint8_t> paletteIndices;  // colour type 3 only
 };
 
-// Throws Failure naming the cause when the file is not a valid PNG, or when
-// its picture does not fit in memory.
+// Throws Failure naming the cause when the file is not a valid PNG, when its
+// picture has more than kMaxPngPixels pixels (before anything is allocated
+// for it), or when it does not fit in memory.
 PngImage readPng(std::span<const std::uint8_t> file);
 
 }  // namespace kv528

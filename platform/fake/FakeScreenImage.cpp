@@ -94,7 +94,16 @@ public:
         ++platform_.liveScreenDCs;
         platform_.log.push_back("GetDC");
         memory_.swap(platform_.spareScreenMemory);
-        memory_.resize(static_cast<std::size_t>(layout_.fileBytes()));
+        try {
+            memory_.resize(static_cast<std::size_t>(layout_.fileBytes()));
+        } catch (...) {
+            // No bitmap: the context goes back at once, as the Windows
+            // platform's handles do when CreateDIBSection fails.
+            platform_.spareScreenMemory.swap(memory_);
+            --platform_.liveScreenDCs;
+            platform_.log.push_back("ReleaseDC");
+            throw;
+        }
         ++platform_.liveScreenBitmaps;
         platform_.log.push_back("CreateBitmap");
         platform_.log.push_back("BitBlt");

@@ -4,8 +4,10 @@ cached watermark. Each must end the way the program promises, and nothing
 already written may be lost. (A program folder that cannot be written at
 the choose button is in test_folder_choice.py.)"""
 
+import functools
 import os
 import shutil
+import sys
 import time
 
 import pytest
@@ -16,6 +18,7 @@ from harness.captures import capture_names, epoch_of
 from harness.drive import START_BUTTON, click_on_panel, start_capture, visible_buttons, wait_box_titled
 from harness.waiting import poll, stays
 from harness.reliability import decodes, png_file, read_only, resize_disk, small_disk
+from harness.winprocesses import memory_kb, unix_process
 
 FAILURE_TEXT = "请检查png文件是否存在？及保存路径是否正确？"
 WATERMARK_W, WATERMARK_H = 635, 160
@@ -24,6 +27,9 @@ BITMAP_FILE_BYTES = 54 + 1024 * 768 * 4
 # what wine's loader prints when the program's import of PHook.dll fails.
 DLL_NOT_FOUND_EXIT = 0xC0000135 & 0xFF
 PHOOK_NOT_FOUND = r'Library PHook.dll (which is needed by L"C:\\kv528\\kv528.exe") not found'
+# Far above what the program needs with its built-in watermark, far below
+# the gigabytes of a 16000 x 16000 picture.
+SMALL_PEAK_KB = 256 * 1024
 
 
 def assert_capture_failure_box(box, panel):
@@ -140,20 +146,18 @@ def damaged_watermarks():
     ]
 
 
-@pytest.mark.parametrize("data,cause", damaged_watermarks())
-def test_damaged_cached_watermark_is_reported_and_the_built_in_one_is_drawn(kv528, display, prefix, save_folder,
-                                                                            data, cause):
-    cache = os.path.join(prefix.system32, "games_kv.dll")
-    prefix.put_file(cache, data)
-
+def start_with_cached_watermark(kv528, prefix, data):
+    """Starts the program with `data` as the cached watermark; returns the failure box it shows."""
+    prefix.put_file(os.path.join(prefix.system32, "games_kv.dll"), data)
     kv528.start()
     box = wait_box_titled(kv528, "kv528")
-    (text,) = box["texts"]
-    assert text.startswith("Invalid PNG file: ") and cause in text, text
     assert visible_buttons(box) == ["OK"] and box["icon"] == "error"
     # The box comes during the creation sequence, before the panel is shown.
     assert kv528.main_window() is None
+    return box
 
+
+def after_ok_captures_carry_the_built_in_watermark(kv528, display, prefix, save_folder, box, data):
     kv528.click_box_button(box, "OK")
     panel = kv528.wait_main_window()
     click_on_panel(display, panel, START_BUTTON)
@@ -165,5 +169,38 @@ def test_damaged_cached_watermark_is_reported_and_the_built_in_one_is_drawn(kv52
     error = pictures.region_error(capture, built_in, wx, wy)
     assert error < 4, f"watermark region differs from the built-in picture by {error:.2f}"
     # The cache file is read, never repaired.
-    with open(cache, "rb") as f:
+    with open(os.path.join(prefix.system32, "games_kv.dll"), "rb") as f:
         assert f.read() == data
+
+
+@pytest.mark.parametrize("data,cause", damaged_watermarks())
+def test_damaged_cached_watermark_is_reported_and_the_built_in_one_is_drawn(kv528, display, prefix, save_folder,
+                                                                            data, cause):
+    box = start_with_cached_watermark(kv528, prefix, data)
+    (text,) = box["texts"]
+    assert text.startswith("Invalid PNG file: ") and cause in text, text
+    after_ok_captures_carry_the_built_in_watermark(kv528, display, prefix, save_folder, box, data)
+
+
+@functools.lru_cache(maxsize=None)
+def huge_transparent_png():
+    # 16000 x 16000 pixels with alpha, all zero: about a megabyte of file,
+    # a gigabyte of pixels.
+    return png_file(16000, 16000, colour_type=6)
+
+
+def test_cached_watermark_of_a_huge_picture_is_refused_at_once_in_little_memory(kv528, display, prefix,
+                                                                              save_folder):
+    data = huge_transparent_png()
+    assert len(data) < 2 << 20
+    started = time.monotonic()
+    box = start_with_cached_watermark(kv528, prefix, data)
+    seconds = time.monotonic() - started
+    pid = unix_process(prefix, "kv528.exe")
+    assert pid is not None, "no process of kv528.exe"
+    peak_kb = memory_kb(pid)["VmHWM"]
+    print(f"\n[huge watermark] box after {seconds:.1f} s, peak resident size {peak_kb} kB", file=sys.stderr)
+    (text,) = box["texts"]
+    assert text == "PNG picture too large: 16000 x 16000 pixels, more than 67108864 in all.", text
+    assert peak_kb < SMALL_PEAK_KB, f"the program's peak resident size reached {peak_kb} kB"
+    after_ok_captures_carry_the_built_in_watermark(kv528, display, prefix, save_folder, box, data)

@@ -16,6 +16,7 @@ from harness.captures import FolderWatcher, capture_names, epoch_of
 from harness.waiting import poll, stays
 from harness.drive import BATCH_QUESTION, start_capture, visible_buttons
 from harness.reliability import decodes
+from harness.winprocesses import memory_kb, unix_process
 
 CAPTURES = int(os.environ.get("KV528_LONG_CAPTURES", "600"))
 BATCH = 120
@@ -25,32 +26,6 @@ MEMORY_SLACK_KB = 2048
 
 # Skipped unless KV528_LONG=1 (conftest.py): the one skip the e2e tests allow.
 pytestmark = pytest.mark.long
-
-
-def unix_process(prefix, exe):
-    """The Linux process that runs `exe` in this prefix (wine runs each Windows process as one)."""
-    for pid in filter(str.isdigit, os.listdir("/proc")):
-        try:
-            with open(f"/proc/{pid}/cmdline", "rb") as f:
-                command = f.read().split(b"\0")
-            with open(f"/proc/{pid}/environ", "rb") as f:
-                environment = f.read().split(b"\0")
-        except OSError:
-            continue
-        if (command and command[0].decode(errors="replace").lower().endswith(exe)
-                and f"WINEPREFIX={prefix.path}".encode() in environment):
-            return int(pid)
-    return None
-
-
-def memory_kb(pid):
-    values = {}
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            key, _, rest = line.partition(":")
-            if key in ("VmRSS", "RssAnon", "VmHWM"):
-                values[key] = int(rest.split()[0])
-    return values
 
 
 def test_ten_minutes_of_captures_with_every_batch_prompt(kv528, display, prefix, wintool):

@@ -1,11 +1,13 @@
 // libFuzzer target: the PNG reader and the drawing of what it accepts. Any
 // input must end in a picture or a Failure, never in a crash, a leak, an
-// undefined operation or an allocation beyond the image data present.
+// undefined operation, or an allocation beyond the pixel budget and what the
+// image data present can inflate to.
 
 #include <zlib.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -42,8 +44,9 @@ std::vector<std::uint8_t> withCrcsRepaired(const std::uint8_t* data, std::size_t
 
 void readAndDraw(std::span<const std::uint8_t> file) {
     try {
-        const kv528::PngImage image = kv528::readPng(file);
-        const kv528::PngPicture picture(image);
+        // As start-up reads the watermark.
+        const std::shared_ptr<const kv528::PngPicture> read = kv528::readPngPicture(file);
+        const kv528::PngPicture& picture = *read;
         kv528::Bitmap target(37, 23, kv528::Pixel{10, 20, 30, 40});
         // Centred as a capture does it, then across the top-left corner and
         // the bottom-right one.

@@ -13,6 +13,7 @@
 #include "base/ScreenColours.h"
 #include "platform/fake/FakeScreenImage.h"
 #include "tests/reference/BareJpeg.h"
+#include "tests/unit/FailingAllocations.h"
 #include "tests/unit/MainWindowFixture.h"
 
 namespace kv528::test {
@@ -395,6 +396,39 @@ TEST_F(CaptureCycle, EveryFailureEndsTheSameWayAndKeepsWhatWasWritten) {
                 EXPECT_TRUE(p.files.at(path).empty()) << c.name;
                 break;
         }
+    }
+}
+
+// Memory that runs out anywhere in a cycle, from its very first allocation
+// (the buffers a cycle of its depth keeps) to the screen-sized ones, ends as
+// every failure of a cycle does.
+TEST(CaptureCycleMemory, RunningOutOfMemoryAnywhereInACycleEndsWithTheFixedMessage) {
+    const struct {
+        const char* where;
+        FailingAllocations (*arm)();
+    } cases[] = {
+        {"the cycle's first allocation", [] { return FailingAllocations::next(); }},
+        {"a screen-sized buffer", [] { return FailingAllocations::largerThan(1u << 20); }},
+    };
+    for (const auto& c : cases) {
+        FakePlatform platform;
+        paintTestPattern(platform.screen);
+        ProgramState state(platform);
+        const auto window = kv528::startProgram(platform, state);
+        platform.boxes.clear();
+        platform.answerBox = [](const BoxCall&) { return BoxResult::Ok; };
+        {
+            const FailingAllocations failing = c.arm();
+            EXPECT_NO_THROW(window->timerScreenTimer()) << c.where;
+            EXPECT_EQ(failing.failed(), 1u) << c.where;
+        }
+        ASSERT_EQ(platform.boxes.size(), 1u) << c.where;
+        EXPECT_EQ(platform.boxes[0].text, kFailureText) << c.where;
+        EXPECT_EQ(platform.boxes[0].icon, BoxIcon::Error) << c.where;
+        EXPECT_TRUE(window->terminated()) << c.where;
+        EXPECT_EQ(state.CaptureCount, 0) << c.where;
+        EXPECT_EQ(platform.liveScreenDCs, 0) << c.where;
+        EXPECT_EQ(platform.liveScreenBitmaps, 0) << c.where;
     }
 }
 

@@ -3,11 +3,14 @@
 
 #include <cstdint>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "imaging/PngPicture.h"
 #include "imaging/PngReader.h"
 #include "base/Failure.h"
+#include "tests/unit/FailingAllocations.h"
 #include "tests/unit/PngFixtures.h"
 
 namespace kv528::test {
@@ -247,6 +250,75 @@ TEST(PngReader, BigPicturesUpToTheLimitAreRead) {
     EXPECT_EQ(readPng(file).colours.size(), 1000u * 600u);
 }
 
+// A picture of zeros (black, or transparent with alpha), deflated as it is
+// made: the file of a very large picture without holding its raw rows.
+std::vector<std::uint8_t> zeroFilledPng(std::uint32_t width, std::uint32_t height, int colourType) {
+    const std::vector<std::uint8_t> row(1 + std::size_t{width} *
+                                                static_cast<std::size_t>(channelCount(colourType)));
+    z_stream stream{};
+    if (deflateInit(&stream, 9) != Z_OK) {
+        throw std::runtime_error("deflateInit failed");
+    }
+    std::vector<std::uint8_t> compressed;
+    std::vector<std::uint8_t> out(1 << 16);
+    for (std::uint32_t y = 0; y <= height; ++y) {
+        const bool last = y == height;
+        stream.next_in = const_cast<Bytef*>(row.data());
+        stream.avail_in = last ? 0 : static_cast<uInt>(row.size());
+        int result = Z_OK;
+        do {
+            stream.next_out = out.data();
+            stream.avail_out = static_cast<uInt>(out.size());
+            result = deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+            compressed.insert(compressed.end(), out.data(), stream.next_out);
+        } while (stream.avail_out == 0 || (last && result != Z_STREAM_END));
+    }
+    deflateEnd(&stream);
+    return pngFile({{"IHDR", ihdrData(width, height, 8, colourType)}, {"IDAT", compressed}, {"IEND", {}}});
+}
+
+// The file of a megabyte that asks for a picture of a gigabyte is refused
+// from its header: not one large allocation is attempted on its behalf.
+TEST(PngReader, PictureOverThePixelBudgetIsRefusedBeforeAnythingIsAllocated) {
+    const std::vector<std::uint8_t> file = zeroFilledPng(16000, 16000, 6);
+    ASSERT_LT(file.size(), 2u << 20);
+    const FailingAllocations limit = FailingAllocations::largerThan(1u << 20);
+    try {
+        readPngPicture(file);
+        FAIL() << "accepted";
+    } catch (const Failure& failure) {
+        const std::string message = failure.what();
+        EXPECT_NE(message.find("too large"), std::string::npos) << message;
+        EXPECT_NE(message.find("16000 x 16000"), std::string::npos) << message;
+    }
+    EXPECT_EQ(limit.failed(), 0u);
+    EXPECT_LT(limit.largestRequest(), std::size_t{1} << 16);
+}
+
+// Memory that runs out while the picture is decoded, or while the drawable
+// picture is made from it, fails the read like any other cause, naming the
+// picture's size.
+TEST(PngReader, RunningOutOfMemoryForThePictureIsAFailureNamingItsSize) {
+    // 512 × 512 with alpha: 1 MiB of colours, a quarter of that of alpha,
+    // then 2 MiB for the blend of each pixel.
+    const std::vector<std::uint8_t> file = zeroFilledPng(512, 512, 6);
+    const struct {
+        const char* where;
+        std::size_t limit;
+    } cases[] = {{"decoding", 512u << 10}, {"making the picture", 3u << 19}};
+    for (const auto& c : cases) {
+        const FailingAllocations limit = FailingAllocations::largerThan(c.limit);
+        try {
+            readPngPicture(file);
+            ADD_FAILURE() << c.where << ": accepted";
+        } catch (const Failure& failure) {
+            EXPECT_STREQ(failure.what(), "Not enough memory for the 512 x 512 PNG picture") << c.where;
+        }
+        EXPECT_EQ(limit.failed(), 1u) << c.where;
+    }
+    EXPECT_EQ(readPngPicture(file)->width(), 512);
+}
+
 // --- what the reader refuses ----------------------------------------------
 
 std::vector<PngChunk> plainChunks(int colourType = 2, int bitDepth = 8) {
@@ -342,6 +414,17 @@ std::vector<Refusal> refusals() {
                     "first chunk is IDAT"});
     list.push_back({"Width70000", withIhdr(ihdrData(70000, 1, 8, 2)), "70000 pixels wide"});
     list.push_back({"Height70000", withIhdr(ihdrData(1, 70000, 8, 2)), "70000 pixels high"});
+    list.push_back({"OverThePixelBudget", withIhdr(ihdrData(8193, 8192, 1, 0)), "8193 x 8192 pixels"});
+    list.push_back({"LongAndOverThePixelBudget", withIhdr(ihdrData(65535, 1025, 1, 0)), "too large"});
+    list.push_back({"ImageDataTooShortForTheHeader",
+                    [] {
+                        // 4000 × 4000 RGB needs 48 MB of rows; 40 KB of deflate cannot hold them.
+                        std::vector<PngChunk> c = plainChunks();
+                        findChunk(c, "IHDR").data = ihdrData(4000, 4000, 8, 2);
+                        findChunk(c, "IDAT").data.resize(40000);
+                        return pngFile(c);
+                    }(),
+                    "image data end before the image is complete"});
     list.push_back({"ZeroWidth", withIhdr(ihdrData(0, 11, 8, 2)), "width is zero"});
     list.push_back({"BadBitDepth", withIhdr(ihdrData(13, 11, 4, 2)), "bit depth"});
     list.push_back({"BadColourType", withIhdr(ihdrData(13, 11, 8, 5)), "color type"});

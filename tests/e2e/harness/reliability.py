@@ -68,10 +68,17 @@ def png_chunk(kind, payload):
 
 
 def png_file(width, height, rows=None, colour_type=2):
-    """A truecolour PNG; `rows` (raw bytes, filter byte first on each row) defaults to black."""
+    """A truecolour PNG; `rows` (raw bytes, filter byte first on each row) defaults to black
+    (transparent with colour type 6)."""
     channels = {2: 3, 6: 4}[colour_type]
-    raw = rows if rows is not None else (b"\0" + b"\0" * width * channels) * height
+    if rows is not None:
+        data = zlib.compress(rows)
+    else:
+        # Row by row: the raw rows of a very large picture need not fit in memory.
+        deflate = zlib.compressobj(9)
+        row = b"\0" * (1 + width * channels)
+        data = b"".join(deflate.compress(row) for _ in range(height)) + deflate.flush()
     return (b"\x89PNG\r\n\x1a\n"
             + png_chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, colour_type, 0, 0, 0))
-            + png_chunk(b"IDAT", zlib.compress(raw))
+            + png_chunk(b"IDAT", data)
             + png_chunk(b"IEND", b""))

@@ -33,3 +33,30 @@ def runs_program(name):
     """matches() for processes running a program file of this name."""
     suffix = "\\" + name.lower()
     return lambda argv: argv[0].lower().endswith(suffix)
+
+
+def unix_process(prefix, exe):
+    """The Linux process that runs `exe` in this prefix (wine runs each Windows process as one), or None."""
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
+                command = f.read().split(b"\0")
+            with open(f"/proc/{pid}/environ", "rb") as f:
+                environment = f.read().split(b"\0")
+        except OSError:
+            continue
+        if (command and command[0].decode(errors="replace").lower().endswith(exe)
+                and f"WINEPREFIX={prefix.path}".encode() in environment):
+            return int(pid)
+    return None
+
+
+def memory_kb(pid):
+    """The process's resident size, anonymous resident size and peak resident size, in kB."""
+    values = {}
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            key, _, rest = line.partition(":")
+            if key in ("VmRSS", "RssAnon", "VmHWM"):
+                values[key] = int(rest.split()[0])
+    return values
