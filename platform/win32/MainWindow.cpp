@@ -1,12 +1,12 @@
 #include "platform/win32/MainWindow.h"
 
 #include "base/Failure.h"
+#include "platform/win32/SessionInstance.h"
 #include "platform/win32/SystemError.h"
 
 namespace kv528::win32 {
 namespace {
 
-constexpr wchar_t kWindowClassName[] = L"TfrmMain";
 constexpr int kIconResourceId = 1;
 constexpr UINT kDpiChanged = 0x02E0;  // WM_DPICHANGED, Windows 8.1 and later
 
@@ -19,7 +19,7 @@ HINSTANCE moduleInstance() { return ::GetModuleHandleW(nullptr); }
 
 void registerWindowClass(WNDPROC windowProc) {
     WNDCLASSEXW windowClass{};
-    if (::GetClassInfoExW(moduleInstance(), kWindowClassName, &windowClass)) {
+    if (::GetClassInfoExW(moduleInstance(), kMainWindowClassName, &windowClass)) {
         return;
     }
     windowClass.cbSize = sizeof windowClass;
@@ -31,7 +31,7 @@ void registerWindowClass(WNDPROC windowProc) {
                                         ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON), 0));
     windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
-    windowClass.lpszClassName = kWindowClassName;
+    windowClass.lpszClassName = kMainWindowClassName;
     if (::RegisterClassExW(&windowClass) == 0) {
         failWithSystemReason("Unable to register the main window class");
     }
@@ -59,9 +59,9 @@ MainWindow::MainWindow(WindowEvents& events, const std::wstring& title, int clie
     : events_(events) {
     registerWindowClass(&MainWindow::windowProc);
     // No border: the window is exactly its client area.
-    const HWND created = ::CreateWindowExW(WS_EX_TOPMOST | WS_EX_APPWINDOW, kWindowClassName, title.c_str(),
-                                           WS_POPUP | WS_CLIPCHILDREN, 0, 0, clientWidth, clientHeight,
-                                           nullptr, nullptr, moduleInstance(), this);
+    const HWND created = ::CreateWindowExW(WS_EX_TOPMOST | WS_EX_APPWINDOW, kMainWindowClassName,
+                                           title.c_str(), WS_POPUP | WS_CLIPCHILDREN, 0, 0, clientWidth,
+                                           clientHeight, nullptr, nullptr, moduleInstance(), this);
     if (created == nullptr) {
         failWithSystemReason("Unable to create the main window");
     }
@@ -138,6 +138,18 @@ void MainWindow::minimize() {
     }
 }
 
+void MainWindow::bringForward() {
+    if (window_ == nullptr) {
+        return;
+    }
+    if (::IsIconic(window_)) {
+        ::ShowWindow(window_, SW_RESTORE);
+    }
+    // While a box of the program waits for an answer, the box is what the
+    // user must see; otherwise this is the window itself.
+    ::SetForegroundWindow(::GetLastActivePopup(window_));
+}
+
 bool MainWindow::startTimer(int timerId, int interval_ms) {
     if (window_ == nullptr || interval_ms < 0) {
         return false;
@@ -187,6 +199,10 @@ LRESULT CALLBACK MainWindow::windowProc(HWND window, UINT message, WPARAM wParam
 }
 
 LRESULT MainWindow::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == comeForwardMessage() && message != 0) {
+        events_.comeForward();
+        return 0;
+    }
     switch (message) {
         case WM_PAINT: paint(); return 0;
         case WM_ERASEBKGND: return 1;  // paint() covers the whole client area
