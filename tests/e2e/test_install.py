@@ -300,6 +300,58 @@ def test_setup_and_uninstall_change_nothing_while_the_program_runs(installation,
     assert installation.registration()["DisplayVersion"] == version
 
 
+RUNNING_TEXT = ("kv528 is running. Close it with its exit button (or its taskbar button's Close), "
+                "then choose Retry.")
+IDCANCEL, IDRETRY = 2, 4
+
+
+def test_setup_with_its_pages_asks_to_close_the_running_program(installation, prefix, display, wintool,
+                                                                  setup_program):
+    assert installation.run_setup("/S") == 0
+    folder = installation.default_folder
+    program = Program(prefix, display, wintool, RELEASE_DIR, folder=folder)
+    start_program(program)
+    as_earlier_version(installation, folder)
+    before = what_setup_touches(installation, folder)
+    name = os.path.basename(setup_program)
+
+    def start_setup():
+        """Setup started by the user; its question, once it shows."""
+        setup = subprocess.Popen(["wine", setup_program], env=prefix.env(LANG="C.UTF-8", LC_ALL="C.UTF-8"),
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        boxes = poll(lambda: [w for w in wintool.windows(exe=name, visible=True) if w["class"] == "#32770"
+                              and wintool.box(w["hwnd"])["texts"]] or None, 30, 0.2, "setup's question")
+        return setup, boxes[0]["hwnd"]
+
+    setup, box = start_setup()
+    try:
+        question = wintool.box(box)
+        assert question["texts"] == [RUNNING_TEXT]
+        assert sorted(b["text"].replace("&", "") for b in question["buttons"] if b["visible"]) == ["Cancel", "Retry"]
+        assert wintool.click(box, IDCANCEL) == 0
+        assert setup.wait(timeout=30) == 1
+    finally:
+        if setup.poll() is None:
+            setup.kill()
+            setup.wait()
+    assert what_setup_touches(installation, folder) == before
+
+    # Asked again, the user closes the program and chooses Retry: setup goes on to its pages.
+    setup, box = start_setup()
+    try:
+        close(program)
+        assert wintool.click(box, IDRETRY) == 0
+
+        def folder_page():
+            windows = [w for w in wintool.windows(exe=name, visible=True) if w["title"].strip() == "kv528 Setup"]
+            return windows if windows and any(c["class"] == "Edit" and c["visible"]
+                                              for c in wintool.children(windows[0]["hwnd"])) else None
+        poll(folder_page, 30, 0.2, "setup's folder page")
+    finally:
+        setup.kill()
+        setup.wait()
+
+
 def own_picture():
     """A PNG picture of the user's own, to stand in for the sample watermark."""
     out = io.BytesIO()
