@@ -7,6 +7,7 @@
 namespace kv528::win32 {
 namespace {
 
+constexpr const wchar_t* kWindowClassName = kMainWindowClassName;
 constexpr int kIconResourceId = 1;
 constexpr UINT kDpiChanged = 0x02E0;  // WM_DPICHANGED, Windows 8.1 and later
 
@@ -19,7 +20,7 @@ HINSTANCE moduleInstance() { return ::GetModuleHandleW(nullptr); }
 
 void registerWindowClass(WNDPROC windowProc) {
     WNDCLASSEXW windowClass{};
-    if (::GetClassInfoExW(moduleInstance(), kMainWindowClassName, &windowClass)) {
+    if (::GetClassInfoExW(moduleInstance(), kWindowClassName, &windowClass)) {
         return;
     }
     windowClass.cbSize = sizeof windowClass;
@@ -31,7 +32,7 @@ void registerWindowClass(WNDPROC windowProc) {
                                         ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON), 0));
     windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
-    windowClass.lpszClassName = kMainWindowClassName;
+    windowClass.lpszClassName = kWindowClassName;
     if (::RegisterClassExW(&windowClass) == 0) {
         failWithSystemReason("Unable to register the main window class");
     }
@@ -59,9 +60,9 @@ MainWindow::MainWindow(WindowEvents& events, const std::wstring& title, int clie
     : events_(events) {
     registerWindowClass(&MainWindow::windowProc);
     // No border: the window is exactly its client area.
-    const HWND created = ::CreateWindowExW(WS_EX_TOPMOST | WS_EX_APPWINDOW, kMainWindowClassName,
-                                           title.c_str(), WS_POPUP | WS_CLIPCHILDREN, 0, 0, clientWidth,
-                                           clientHeight, nullptr, nullptr, moduleInstance(), this);
+    const HWND created = ::CreateWindowExW(WS_EX_TOPMOST | WS_EX_APPWINDOW, kWindowClassName, title.c_str(),
+                                           WS_POPUP | WS_CLIPCHILDREN, 0, 0, clientWidth, clientHeight,
+                                           nullptr, nullptr, moduleInstance(), this);
     if (created == nullptr) {
         failWithSystemReason("Unable to create the main window");
     }
