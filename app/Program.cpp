@@ -28,6 +28,13 @@ private:
 }  // namespace
 
 std::unique_ptr<TfrmMain> startProgram(Platform& platform, ProgramState& state) {
+    // First of all, before any window, folder, settings file or watermark
+    // copy is made: a second start in this session only brings the running
+    // program forward.
+    if (!platform.claimSessionInstance()) {
+        platform.askRunningInstanceForward(kApplicationTitle);
+        return nullptr;
+    }
     platform.initialiseCom();
     platform.setApplicationTitle(kApplicationTitle);
     auto frmMain = std::make_unique<TfrmMain>(platform, state);
@@ -58,6 +65,9 @@ int runApplication(Platform& platform) {
         // No window to run: the user hears why, and the exit code says it.
         showDefaultFailure(platform, BoxOwner::MainWindow, failure.what());
         return kNoWindowExitCode;
+    }
+    if (!frmMain) {
+        return 0;  // the program of this session runs on
     }
     platform.runMessageLoop();
     shutDown();

@@ -14,14 +14,16 @@ namespace kv528 {
 class Platform;
 
 // The program-wide variables are the caller's, made before the window and
-// released after it.
+// released after it. Null when another program of this user session runs:
+// that one was asked to come forward, and nothing was made.
 std::unique_ptr<TfrmMain> startProgram(Platform& platform, ProgramState& state);
 
 // The exit code when the main window cannot be made.
 inline constexpr int kNoWindowExitCode = 1;
 
 // From start to exit: start-up, the message loop, shutdown. Returns the
-// process exit code: 0, or kNoWindowExitCode after the default failure box
+// process exit code: 0 (also for a second start in the session, which makes
+// nothing), or kNoWindowExitCode after the default failure box
 // when the main window could not be made.
 int runApplication(Platform& platform);
 

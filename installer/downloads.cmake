@@ -5,6 +5,7 @@
 #   RELEASE   the release folder
 #   ICON      the program's icon, also the setup program's
 #   OUT       the folder to (re)make
+#   MUTEX     the name the running program holds in the user's session
 #
 # The folder is made afresh so no download of an earlier version stays beside
 # the new ones.
@@ -35,6 +36,7 @@ execute_process(
           "-DKV528_RELEASE=${RELEASE}"
           "-DKV528_ICON=${ICON}"
           "-DKV528_OUTFILE=${OUT}/${setup}"
+          "-DKV528_MUTEX=${MUTEX}"
           "${SCRIPT}"
   RESULT_VARIABLE status)
 if(NOT status EQUAL 0)

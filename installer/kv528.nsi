@@ -5,10 +5,16 @@
 ;   KV528_RELEASE   the release folder: kv528.exe, PHook.dll, kv528.dll, README-windows.txt
 ;   KV528_ICON      the program's icon
 ;   KV528_OUTFILE   the setup program to write
+;   KV528_MUTEX     the name the running program holds in the user's session
 ;
 ; It installs for the current user only, without administrator rights, into a folder
 ; the user can write: the program keeps its settings (Config.ini) beside itself.
 ; Silent with /S (setup and uninstaller); /D=folder picks the folder then.
+;
+; Neither setup nor the uninstaller touches anything while the program runs: they ask
+; the user to close it (Retry / Cancel); silent, they end at once with exit code 2.
+; The uninstaller's own exit code is seen only by a caller that runs it with
+; _?=<install folder>: without it, it runs on as a copy in the temp folder.
 
 !macro KV528_REQUIRE NAME
   !ifndef ${NAME}
@@ -19,6 +25,7 @@
 !insertmacro KV528_REQUIRE KV528_RELEASE
 !insertmacro KV528_REQUIRE KV528_ICON
 !insertmacro KV528_REQUIRE KV528_OUTFILE
+!insertmacro KV528_REQUIRE KV528_MUTEX
 
 Unicode true
 ; 64-bit only: the program is 64-bit, and so are the machines it runs on.
@@ -27,6 +34,9 @@ SetCompressor /SOLID lzma
 ManifestSupportedOS all
 ManifestDPIAware true
 RequestExecutionLevel user
+; A file that cannot be replaced stops setup: it never goes on to register the new
+; version over a folder that still holds parts of the old one.
+AllowSkipFiles off
 
 !define PRODUCT "kv528"
 !define MAKER "http://kv528.example"
@@ -44,6 +54,7 @@ BrandingText "${PRODUCT} ${KV528_VERSION}"
 
 !include "MUI2.nsh"
 !include "FileFunc.nsh"
+!include "LogicLib.nsh"
 
 !define MUI_ICON "${KV528_ICON}"
 !define MUI_UNICON "${KV528_ICON}"
@@ -68,6 +79,44 @@ LangString SectionProgram ${LANG_ENGLISH} "kv528 (required)"
 LangString SectionProgram ${LANG_SIMPCHINESE} "kv528（必需）"
 LangString SectionDesktop ${LANG_ENGLISH} "Desktop shortcut"
 LangString SectionDesktop ${LANG_SIMPCHINESE} "桌面快捷方式"
+LangString ProgramRunning ${LANG_ENGLISH} "kv528 is running. Close it with its exit button (or its taskbar button's Close), then choose Retry."
+LangString ProgramRunning ${LANG_SIMPCHINESE} "kv528 正在运行。请先用它的“退出”按钮（或任务栏按钮上的“关闭”）关闭它，然后点“重试”。"
+
+; The running program holds a mutex of this name in the user's session for as long as
+; it runs. $0 is 0 once no program runs, 1 when the user (or silent mode) gives up.
+!define SYNCHRONIZE 0x00100000
+!macro KV528_WAIT_UNTIL_CLOSED PREFIX ONINIT
+Function ${PREFIX}WaitUntilProgramClosed
+  Push $1
+  ${Do}
+    System::Call 'kernel32::OpenMutexW(i ${SYNCHRONIZE}, i 0, w "${KV528_MUTEX}") p .r1'
+    ${If} $1 P= 0
+      StrCpy $0 0
+      ${Break}
+    ${EndIf}
+    System::Call 'kernel32::CloseHandle(p r1)'
+    StrCpy $0 1
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(ProgramRunning)" /SD IDCANCEL IDCANCEL closed
+  ${Loop}
+  closed:
+  Pop $1
+FunctionEnd
+
+; Before anything is changed: silent, exit code 2; the user's Cancel, exit code 1.
+Function ${ONINIT}
+  Call ${PREFIX}WaitUntilProgramClosed
+  ${If} $0 <> 0
+    ${If} ${Silent}
+      SetErrorLevel 2
+    ${Else}
+      SetErrorLevel 1
+    ${EndIf}
+    Quit
+  ${EndIf}
+FunctionEnd
+!macroend
+!insertmacro KV528_WAIT_UNTIL_CLOSED "" .onInit
+!insertmacro KV528_WAIT_UNTIL_CLOSED un. un.onInit
 
 ; The version record of the setup program; the uninstaller is written from the same
 ; program and carries it too.
@@ -86,11 +135,20 @@ VIFileVersion "${KV528_VERSION}"
 
 Section "!$(SectionProgram)" SecProgram
   SectionIn RO
+  ; The program may have been started while the pages were open.
+  Call WaitUntilProgramClosed
+  ${If} $0 <> 0
+    Abort
+  ${EndIf}
   SetOutPath "$INSTDIR"
   ; Only the shipped files: a Config.ini from an earlier install stays as it is.
   File "${KV528_RELEASE}/kv528.exe"
   File "${KV528_RELEASE}/PHook.dll"
+  ; The watermark source is the user's to replace with a picture of their own: an
+  ; update leaves whatever kv528.dll is there, and only a missing one is installed.
+  SetOverwrite off
   File "${KV528_RELEASE}/kv528.dll"
+  SetOverwrite on
   File "${KV528_RELEASE}/README-windows.txt"
   WriteUninstaller "$INSTDIR\${UNINSTALLER}"
 
@@ -112,6 +170,8 @@ SectionEnd
 Section "$(SectionDesktop)" SecDesktop
   SetOutPath "$INSTDIR"
   CreateShortcut "$DESKTOP\${PRODUCT}.lnk" "$INSTDIR\kv528.exe" "" "$INSTDIR\kv528.exe" 0
+  ; The uninstaller removes the Desktop shortcut only when setup made it.
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "DesktopShortcut" 1
 SectionEnd
 
 ; Last, so the size counts everything in the folder (settings and captures kept there too).
@@ -124,8 +184,16 @@ SectionEnd
 ; capture folder the user chose inside the install folder, captures and the cached
 ; watermark (games_kv.dll) all stay. The folder itself goes only once it is empty.
 Section "Uninstall"
+  Call un.WaitUntilProgramClosed
+  ${If} $0 <> 0
+    Abort
+  ${EndIf}
   Delete "$SMPROGRAMS\${PRODUCT}.lnk"
-  Delete "$DESKTOP\${PRODUCT}.lnk"
+  ; A shortcut of that name that setup did not make is the user's own.
+  ReadRegDWORD $0 HKCU "${UNINSTALL_KEY}" "DesktopShortcut"
+  ${If} $0 = 1
+    Delete "$DESKTOP\${PRODUCT}.lnk"
+  ${EndIf}
   Delete "$INSTDIR\kv528.exe"
   Delete "$INSTDIR\PHook.dll"
   Delete "$INSTDIR\kv528.dll"

@@ -10,6 +10,7 @@
 #include "platform/FileSystem.h"
 #include "platform/ProfileStore.h"
 #include "platform/Screen.h"
+#include "platform/SessionInstance.h"
 #include "platform/Shell.h"
 #include "platform/Timers.h"
 #include "platform/WindowHost.h"
@@ -25,6 +26,7 @@ class Platform : public WindowHost,
                  public ProfileStore,
                  public Shell,
                  public CodePage,
-                 public FileLibrary {};
+                 public FileLibrary,
+                 public SessionInstance {};
 
 }  // namespace kv528

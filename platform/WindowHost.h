@@ -40,6 +40,9 @@ public:
     virtual void systemColoursChanged() = 0;
     // A failure escaped an event on its way in; reported like any other.
     virtual void unexpectedFailure(const std::string& message) = 0;
+    // A second start of the program in this session asks this one to show
+    // itself (SessionInstance::askRunningInstanceForward).
+    virtual void comeForward() = 0;
 };
 
 enum class Repaint { Later, Now };

@@ -5,6 +5,7 @@
 //   ui/CaptureHandlers.cpp  start, the capture timer, pause and exit
 //   ui/DockedBar.cpp        the bar's auto-hide
 //   ui/PanelLinks.cpp       minimise, help and website
+//   ui/ComeForward.cpp      a second start's request to show the window
 //   ui/SaveFolderHandlers.cpp  the folder choice and the settings file
 
 #include <memory>
@@ -107,6 +108,7 @@ public:
     void densityChanged(int dpi) override;
     void systemColoursChanged() override;
     void unexpectedFailure(const std::string& message) override { showFailure(message); }
+    void comeForward() override;
 
 private:
     // --- CaptureControls ---

@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/fake/FakeSession.h"
 
 namespace kv528 {
 
@@ -28,6 +30,9 @@ struct BoxCall {
 class FakePlatform : public Platform {
 public:
     FakePlatform();
+    ~FakePlatform() override;
+    FakePlatform(const FakePlatform&) = delete;
+    FakePlatform& operator=(const FakePlatform&) = delete;
 
     // --- virtual time ---
     std::int64_t now_ms() const { return now_ms_; }
@@ -94,6 +99,11 @@ public:
     struct ProcessExit {
         int code;
     };
+
+    // --- the user session (see FakeSession) ---
+    std::shared_ptr<FakeSession> session = std::make_shared<FakeSession>();
+    int broughtForward = 0;  // bringWindowForward calls
+
     Pixel buttonFace{240, 240, 240, 0};
     // A new button-face colour, announced to the window as the system does.
     void changeSystemColours(Pixel newButtonFace);
@@ -184,6 +194,9 @@ public:
     std::u16string ansiToWide(const std::string& ansi) override;
     std::string wideToAnsi(const std::u16string& wide) override;
     bool isLeadByte(unsigned char byte) override;
+    bool claimSessionInstance() override;
+    bool askRunningInstanceForward(const std::string& titleUtf8) override;
+    void bringWindowForward() override;
 
 private:
     struct RunningTimer {

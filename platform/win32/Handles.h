@@ -68,6 +68,7 @@ using UniqueMemoryDC = UniqueAny<NullIsInvalid<HDC, ::DeleteDC>>;  // from Creat
 using UniqueBstr = UniqueAny<NullIsInvalid<BSTR, ::SysFreeString>>;
 using UniqueItemList = UniqueAny<NullIsInvalid<LPITEMIDLIST, ::CoTaskMemFree>>;
 using UniqueModule = UniqueAny<NullIsInvalid<HMODULE, ::FreeLibrary>>;  // from LoadLibrary
+using UniqueHandle = UniqueAny<NullIsInvalid<HANDLE, ::CloseHandle>>;   // mutexes, events, processes
 
 // A device context from GetDC, released with ReleaseDC and the same window.
 class WindowDC {

@@ -1,12 +1,13 @@
 #include "platform/win32/MainWindow.h"
 
 #include "base/Failure.h"
+#include "platform/win32/SessionInstance.h"
 #include "platform/win32/SystemError.h"
 
 namespace kv528::win32 {
 namespace {
 
-constexpr wchar_t kWindowClassName[] = L"TfrmMain";
+constexpr const wchar_t* kWindowClassName = kMainWindowClassName;
 constexpr int kIconResourceId = 1;
 constexpr UINT kDpiChanged = 0x02E0;  // WM_DPICHANGED, Windows 8.1 and later
 
@@ -138,6 +139,18 @@ void MainWindow::minimize() {
     }
 }
 
+void MainWindow::bringForward() {
+    if (window_ == nullptr) {
+        return;
+    }
+    if (::IsIconic(window_)) {
+        ::ShowWindow(window_, SW_RESTORE);
+    }
+    // While a box of the program waits for an answer, the box is what the
+    // user must see; otherwise this is the window itself.
+    ::SetForegroundWindow(::GetLastActivePopup(window_));
+}
+
 bool MainWindow::startTimer(int timerId, int interval_ms) {
     if (window_ == nullptr || interval_ms < 0) {
         return false;
@@ -187,6 +200,10 @@ LRESULT CALLBACK MainWindow::windowProc(HWND window, UINT message, WPARAM wParam
 }
 
 LRESULT MainWindow::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == comeForwardMessage() && message != 0) {
+        events_.comeForward();
+        return 0;
+    }
     switch (message) {
         case WM_PAINT: paint(); return 0;
         case WM_ERASEBKGND: return 1;  // paint() covers the whole client area

@@ -14,6 +14,9 @@
 
 namespace kv528::win32 {
 
+// The window class, as a second start of the program looks for it.
+inline constexpr wchar_t kMainWindowClassName[] = L"TfrmMain";
+
 class MainWindow {
 public:
     // Created hidden; shown by show().
@@ -37,6 +40,8 @@ public:
     void invalidate(int left, int top, int width, int height, Repaint when);
     void setMouseCapture(bool captured);
     void minimize();
+    // Restored when minimised, then activated, or its open box instead.
+    void bringForward();
     // Run when Windows really ends the session; it may end the process.
     void setSessionEndHandler(std::function<void()> handler) { sessionEnd_ = std::move(handler); }
 

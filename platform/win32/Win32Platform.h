@@ -8,6 +8,7 @@
 #include "platform/Platform.h"
 #include "platform/win32/MainWindow.h"
 #include "platform/win32/ScreenCapture.h"
+#include "platform/win32/SessionInstance.h"
 
 namespace kv528::win32 {
 
@@ -74,6 +75,11 @@ public:
     std::string wideToAnsi(const std::u16string& wide) override;
     bool isLeadByte(unsigned char byte) override;
 
+    // In SessionInstance.cpp.
+    bool claimSessionInstance() override;
+    bool askRunningInstanceForward(const std::string& titleUtf8) override;
+    void bringWindowForward() override;
+
 private:
     HWND mainWindowHandle() const noexcept;
 
@@ -82,6 +88,7 @@ private:
     std::unique_ptr<MainWindow> mainWindow_;
     std::function<void()> sessionEnd_;
     std::shared_ptr<DibCache> dibCache_ = std::make_shared<DibCache>();
+    SessionInstanceClaim sessionClaim_;
 };
 
 }  // namespace kv528::win32

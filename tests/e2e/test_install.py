@@ -4,10 +4,12 @@ folder choice and an update over an earlier version, the uninstaller, and the
 portable zip unpacked into a folder."""
 
 import hashlib
+import io
 import os
 import subprocess
 
 import pytest
+from PIL import Image
 
 from harness import peicons
 from harness.drive import (CHOOSE_BUTTON, START_BUTTON, OpenDialog, click_on_panel, start_capture, start_program,
@@ -113,6 +115,7 @@ def test_silent_setup_installs_for_the_user_with_shortcuts_registration_icon_and
         "QuietUninstallString": f'"{folder}\\{UNINSTALLER}" /S',
         "NoModify": 1,
         "NoRepair": 1,
+        "DesktopShortcut": 1,
     }
 
     # The setup program and the uninstaller it wrote: the program's icon and the version record.
@@ -250,6 +253,151 @@ def test_portable_zip_unpacked_into_a_folder_captures(prefix, display, wintool, 
     first_capture(program, display, save_folder)
     assert program.running()
     program.stop()
+
+
+def as_earlier_version(installation, folder):
+    """An earlier version in the folder: another kv528.exe and its version in the list."""
+    installation.prefix.put_file(installation.unix(f"{folder}\\{EXE}"), b"MZ an earlier kv528.exe")
+    installation.prefix.wine("reg", "add", UNINSTALL_KEY, "/v", "DisplayVersion", "/d", "0.9.0.0", "/f")
+
+
+def what_setup_touches(installation, folder):
+    """The install folder's files, the registration and both shortcuts."""
+    return {"folder": snapshot(installation.unix(folder)), "registration": installation.registration(),
+            "start menu": installation.shortcut(installation.start_menu_shortcut),
+            "desktop": installation.shortcut(installation.desktop_shortcut)}
+
+
+def test_setup_and_uninstall_change_nothing_while_the_program_runs(installation, prefix, display, wintool,
+                                                                    version):
+    assert installation.run_setup("/S") == 0
+    folder = installation.default_folder
+    program = Program(prefix, display, wintool, RELEASE_DIR, folder=folder)
+    start_program(program)
+    # Set to look like an earlier version, so an update would change the files and the list.
+    as_earlier_version(installation, folder)
+    before = what_setup_touches(installation, folder)
+
+    assert installation.run_setup("/S") == 2
+    assert what_setup_touches(installation, folder) == before
+    # The uninstaller as a caller that waits for it sees it (_?=), and as the list of
+    # installed programs starts it: it returns at once and its copy goes on alone.
+    waited = prefix.wine(f"{folder}\\{UNINSTALLER}", "/S", f"_?={folder}", timeout=60, check=False)
+    assert waited.returncode == 2
+    assert what_setup_touches(installation, folder) == before
+    installation.uninstall(folder)
+    assert what_setup_touches(installation, folder) == before
+    assert program.running() and program.main_window() is not None
+
+    # Closed, the same update goes through.
+    close(program)
+    assert installation.run_setup("/S") == 0
+    assert installed_bytes(installation, folder) == shipped_bytes()
+    assert installation.registration()["DisplayVersion"] == version
+
+
+RUNNING_TEXT = ("kv528 is running. Close it with its exit button (or its taskbar button's Close), "
+                "then choose Retry.")
+IDCANCEL, IDRETRY = 2, 4
+
+
+def test_setup_with_its_pages_asks_to_close_the_running_program(installation, prefix, display, wintool,
+                                                                  setup_program):
+    assert installation.run_setup("/S") == 0
+    folder = installation.default_folder
+    program = Program(prefix, display, wintool, RELEASE_DIR, folder=folder)
+    start_program(program)
+    as_earlier_version(installation, folder)
+    before = what_setup_touches(installation, folder)
+    name = os.path.basename(setup_program)
+
+    def start_setup():
+        """Setup started by the user; its question, once it shows."""
+        setup = subprocess.Popen(["wine", setup_program], env=prefix.env(LANG="C.UTF-8", LC_ALL="C.UTF-8"),
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        boxes = poll(lambda: [w for w in wintool.windows(exe=name, visible=True) if w["class"] == "#32770"
+                              and wintool.box(w["hwnd"])["texts"]] or None, 30, 0.2, "setup's question")
+        return setup, boxes[0]["hwnd"]
+
+    setup, box = start_setup()
+    try:
+        question = wintool.box(box)
+        assert question["texts"] == [RUNNING_TEXT]
+        assert sorted(b["text"].replace("&", "") for b in question["buttons"] if b["visible"]) == ["Cancel", "Retry"]
+        assert wintool.click(box, IDCANCEL) == 0
+        assert setup.wait(timeout=30) == 1
+    finally:
+        if setup.poll() is None:
+            setup.kill()
+            setup.wait()
+    assert what_setup_touches(installation, folder) == before
+
+    # Asked again, the user closes the program and chooses Retry: setup goes on to its pages.
+    setup, box = start_setup()
+    try:
+        close(program)
+        assert wintool.click(box, IDRETRY) == 0
+
+        def folder_page():
+            windows = [w for w in wintool.windows(exe=name, visible=True) if w["title"].strip() == "kv528 Setup"]
+            return windows if windows and any(c["class"] == "Edit" and c["visible"]
+                                              for c in wintool.children(windows[0]["hwnd"])) else None
+        poll(folder_page, 30, 0.2, "setup's folder page")
+    finally:
+        setup.kill()
+        setup.wait()
+
+
+def own_picture():
+    """A PNG picture of the user's own, to stand in for the sample watermark."""
+    out = io.BytesIO()
+    Image.new("RGBA", (40, 20), (200, 30, 30, 128)).save(out, "PNG")
+    return out.getvalue()
+
+
+def test_update_keeps_a_replaced_watermark_and_stops_at_a_file_it_cannot_replace(installation, prefix, version):
+    assert installation.run_setup("/S") == 0
+    folder = installation.default_folder
+    watermark = installation.unix(f"{folder}\\kv528.dll")
+    picture = own_picture()
+    prefix.put_file(watermark, picture)
+    as_earlier_version(installation, folder)
+
+    assert installation.run_setup("/S") == 0
+    assert file_bytes(watermark) == picture
+    shipped = shipped_bytes()
+    assert {name: data for name, data in installed_bytes(installation, folder).items() if name != "kv528.dll"} == {
+        name: data for name, data in shipped.items() if name != "kv528.dll"}
+    assert installation.registration()["DisplayVersion"] == version
+
+    # A missing watermark source is installed again.
+    os.unlink(watermark)
+    assert installation.run_setup("/S") == 0
+    assert file_bytes(watermark) == shipped["kv528.dll"]
+
+    # A file that cannot be replaced (a folder stands in its place): setup stops with
+    # an error, and the list keeps the earlier version instead of claiming the new one.
+    as_earlier_version(installation, folder)
+    readme = installation.unix(f"{folder}\\README-windows.txt")
+    os.unlink(readme)
+    os.mkdir(readme)
+    assert installation.run_setup("/S") != 0
+    assert installation.registration()["DisplayVersion"] == "0.9.0.0"
+
+
+def test_uninstall_leaves_a_desktop_shortcut_that_setup_did_not_make(installation, prefix):
+    assert installation.run_setup("/S") == 0
+    folder = installation.default_folder
+    # As after a setup with the Desktop shortcut unticked: no record of one, and the
+    # user has made a shortcut of that name themselves.
+    prefix.wine("reg", "delete", UNINSTALL_KEY, "/v", "DesktopShortcut", "/f")
+    desktop = installation.unix(installation.desktop_shortcut)
+    users_own = file_bytes(desktop)
+
+    assert installation.uninstall(folder) == 0
+    assert installation.registration() is None
+    assert installation.shortcut(installation.start_menu_shortcut) is None
+    assert file_bytes(desktop) == users_own
 
 
 # The setup program's pages, in the language of the system it runs on.

@@ -16,6 +16,7 @@
 #include "platform/win32/Handles.h"
 #include "platform/win32/MakePlatform.h"
 #include "platform/win32/ScreenCapture.h"
+#include "platform/win32/SessionInstance.h"
 #include "tests/win32/GdiObjects.h"
 
 using namespace kv528;
@@ -179,6 +180,8 @@ public:
     void systemColoursChanged() override {}
     void windowMoved(int, int) override {}
     void unexpectedFailure(const std::string&) override {}
+    void comeForward() override { ++forwardRequests; }
+    int forwardRequests = 0;
 
     static constexpr int kTimerId = 5;
 };
@@ -305,6 +308,56 @@ void checkWindowAndCapture(Platform& platform) {
     check(!platform.startTimer(PaintedWindow::kTimerId, 50), "no timer starts without the window");
 }
 
+// Messages of this thread's windows, for up to `timeout_ms` or until `done`.
+template <typename Done>
+void pumpMessagesUntil(Done done, DWORD timeout_ms) {
+    const ULONGLONG deadline = ::GetTickCount64() + timeout_ms;
+    MSG message{};
+    while (!done() && ::GetTickCount64() < deadline) {
+        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            ::DispatchMessageW(&message);
+        }
+        ::Sleep(10);
+    }
+}
+
+void checkSessionInstance() {
+    auto first = makeWin32Platform();
+    const auto second = makeWin32Platform();
+    check(first->claimSessionInstance() && first->claimSessionInstance(),
+          "the first start claims the session's one program and keeps the claim");
+    check(!second->claimSessionInstance(), "a second start finds the claim taken");
+    {
+        const std::wstring local = win32::kSessionInstanceMutex;
+        const std::wstring global = L"Global\\" + local.substr(local.find(L'\\') + 1);
+        const win32::UniqueHandle inSession(::OpenMutexW(SYNCHRONIZE, FALSE, local.c_str()));
+        const win32::UniqueHandle inGlobal(::OpenMutexW(SYNCHRONIZE, FALSE, global.c_str()));
+        check(local.starts_with(L"Local\\") && inSession && !inGlobal,
+              "the claim is a mutex in the session's own namespace, not the global one");
+    }  // the names open no longer: only the claim keeps the mutex
+
+    PaintedWindow events;
+    events.platform = first.get();
+    first->setApplicationTitle("kv528 session check");
+    first->createMainWindow(events, 400, 141);
+    first->showMainWindow(10, 10);
+    const HWND window = ::FindWindowW(L"TfrmMain", L"kv528 session check");
+    first->minimizeApplication();
+    check(second->askRunningInstanceForward("kv528 session check"),
+          "a second start finds the running program's window");
+    pumpMessagesUntil([&] { return events.forwardRequests != 0; }, 2000);
+    check(events.forwardRequests == 1, "its request reaches the running window as an event of its own");
+    first->bringWindowForward();
+    check(::IsIconic(window) == FALSE && ::IsWindowVisible(window) != FALSE,
+          "bringing the window forward restores it from the taskbar");
+    first->destroyMainWindow();
+    check(!second->askRunningInstanceForward("kv528 session check"), "without the window nothing is asked");
+
+    first.reset();
+    check(second->claimSessionInstance(),
+          "once the first program is gone, the next start claims the session");
+}
+
 void checkCodePage(Platform& platform) {
     const std::string ascii = "C:\\kv528\\shots";
     check(platform.wideToAnsi(platform.ansiToWide(ascii)) == ascii, "ANSI text survives a round trip");
@@ -336,6 +389,7 @@ int main(int argc, char** argv) {
         checkCodePage(*platform);
         checkScreenCapture(*platform);
         checkWindowAndCapture(*platform);
+        checkSessionInstance();
     } catch (const std::exception& error) {
         check(false, std::string("unexpected failure: ") + error.what());
     }

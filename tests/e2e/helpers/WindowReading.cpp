@@ -119,6 +119,7 @@ std::string describeWindow(HWND window) {
         .raw("client", "[" + std::to_string(client.right) + "," + std::to_string(client.bottom) + "]")
         .field("visible", IsWindowVisible(window) != FALSE)
         .field("iconic", IsIconic(window) != FALSE)
+        .field("foreground", GetForegroundWindow() == window)
         .field("topmost", (exStyle & WS_EX_TOPMOST) != 0)
         .field("style", style)
         .field("exstyle", exStyle)

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/unit/MainWindowFixture.h"
+
+namespace kv528::test {
+namespace {
+
+constexpr int kHiddenTop = -18;
+
+// What a start leaves in its file system.
+struct Footprint {
+    std::set<std::string> folders;
+    std::vector<std::string> files;
+    std::size_t profiles;
+
+    explicit Footprint(const FakePlatform& platform)
+        : folders(platform.folders), profiles(platform.profiles.size()) {
+        for (const auto& [path, bytes] : platform.files) {
+            files.push_back(path);
+        }
+    }
+    bool operator==(const Footprint&) const = default;
+};
+
+// A second start of the program in the first one's user session: its whole
+// life is the claim and the request to the running program, exit code 0.
+void expectSecondStartMadeNothing(FakePlatform& second) {
+    const Footprint before(second);
+    EXPECT_EQ(runApplication(second), 0);
+    EXPECT_EQ(second.log,
+              (std::vector<std::string>{"ClaimSessionInstance", "AskRunningInstanceForward kv528"}));
+    EXPECT_FALSE(second.windowCreated);
+    EXPECT_TRUE(second.boxes.empty());
+    EXPECT_EQ(Footprint(second), before);
+}
+
+struct Shape {
+    const char* name;
+    std::function<void(ProgramSession&)> arrange;
+    bool broughtForward;  // restored and activated (the panel) or not (the bar)
+    int topAfter;         // the window's top right after the request
+};
+
+TEST(SecondStart, BringsTheRunningProgramForwardInEachShapeAndMakesNothing) {
+    const Shape shapes[] = {
+        {"panel", [](ProgramSession&) {}, true, 313},
+        {"panel minimised", [](ProgramSession& first) { clickOn(first.platform, "ImgMin"); }, true, 313},
+        {"bar hidden",
+         [](ProgramSession& first) {
+             first.pressStart();
+             first.platform.leaveWindow();
+             first.platform.advance(300);
+         },
+         false, 0},
+        {"bar shown",
+         [](ProgramSession& first) {
+             first.pressStart();
+             first.platform.moveMouse(centreX(first.window->btnPause), centreY(first.window->btnPause));
+         },
+         false, 0},
+        {"bar paused",
+         [](ProgramSession& first) {
+             first.pressStart();
+             first.clickPause();
+             first.platform.leaveWindow();
+             first.platform.advance(300);
+         },
+         false, 0},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        ProgramSession first;
+        first.startProgram();
+        shape.arrange(first);
+        const bool wasMinimised = first.platform.minimized;
+        const bool paused = first.state.Paused;
+        const bool capturing = first.window->timerScreen.enabled();
+        const std::int32_t captures = first.state.CaptureCount;
+        const std::size_t boxes = first.platform.boxes.size();
+        first.platform.log.clear();
+
+        FakePlatform second;
+        second.session = first.platform.session;
+        expectSecondStartMadeNothing(second);
+
+        EXPECT_EQ(first.platform.countLog("ComeForward"), 1u);
+        EXPECT_EQ(first.platform.broughtForward, shape.broughtForward ? 1 : 0);
+        EXPECT_EQ(first.platform.minimized, shape.broughtForward ? false : wasMinimised);
+        EXPECT_EQ(first.platform.windowTop, shape.topAfter);
+        // The bar hides again one hide interval later, as after a leave; the
+        // panel stays where it is.
+        first.platform.advance(300);
+        EXPECT_EQ(first.platform.windowTop, shape.broughtForward ? shape.topAfter : kHiddenTop);
+        // Nothing else about the running program changes.
+        EXPECT_EQ(first.state.Paused, paused);
+        EXPECT_EQ(first.window->timerScreen.enabled(), capturing);
+        EXPECT_EQ(first.state.CaptureCount, captures);
+        EXPECT_EQ(first.platform.boxes.size(), boxes);
+    }
+}
+
+TEST(SecondStart, WhileTheFirstHasNoWindowYetItStillMakesNothing) {
+    FakePlatform first;
+    ASSERT_TRUE(first.claimSessionInstance());  // started, window not made yet
+    FakePlatform second;
+    second.session = first.session;
+    expectSecondStartMadeNothing(second);
+}
+
+TEST(SecondStart, AnotherUsersSessionAndAStartAfterTheEndRunTheirOwnProgram) {
+    auto first = std::make_unique<ProgramSession>();
+    first->startProgram();
+
+    ProgramSession otherUser;  // a session of its own
+    otherUser.startProgram();
+    ASSERT_NE(otherUser.window, nullptr);
+    EXPECT_TRUE(otherUser.platform.windowShown);
+    EXPECT_EQ(first->platform.countLog("ComeForward"), 0u);
+
+    // The first program's process ends, and with it its claim.
+    const auto session = first->platform.session;
+    first.reset();
+    ProgramSession later;
+    later.platform.session = session;
+    later.startProgram();
+    ASSERT_NE(later.window, nullptr);
+    EXPECT_TRUE(later.platform.windowShown);
+}
+
+}  // namespace
+}  // namespace kv528::test
