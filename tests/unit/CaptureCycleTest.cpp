@@ -18,8 +18,6 @@
 namespace kv528::test {
 namespace {
 
-constexpr char kFailureText[] = "请检查png文件是否存在？及保存路径是否正确？";
-
 // A watermark in one flat colour, so its place in a capture is easy to find.
 std::shared_ptr<const Picture> flatPicture(int width, int height, Pixel colour) {
     return std::make_shared<OpaquePicture>(Bitmap(width, height, colour));
@@ -369,7 +367,7 @@ TEST_F(CaptureCycle, EveryFailureEndsTheSameWayAndKeepsWhatWasWritten) {
         p.advance(1000);
 
         ASSERT_EQ(p.boxes.size(), 1u) << c.name;
-        EXPECT_EQ(p.boxes[0].text, kFailureText);
+        EXPECT_EQ(p.boxes[0].text, kCaptureFailed);
         EXPECT_EQ(p.boxes[0].caption, "提示");
         EXPECT_EQ(p.boxes[0].buttons, BoxButtons::Ok);
         EXPECT_EQ(p.boxes[0].icon, BoxIcon::Error);

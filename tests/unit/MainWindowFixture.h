@@ -13,6 +13,11 @@
 
 namespace kv528::test {
 
+// The program's own texts that tests look for.
+inline constexpr char kExitQuestion[] = "是否退出拷屏系统？";
+inline constexpr char kBatchQuestion[] = "您又截了120幅图了,是否继续截图?";
+inline constexpr char kCaptureFailed[] = "请检查png文件是否存在？及保存路径是否正确？";
+
 inline int centreX(const Control& control) { return control.left + control.width / 2; }
 inline int centreY(const Control& control) { return control.top + control.height / 2; }
 

@@ -7,10 +7,6 @@
 namespace kv528::test {
 namespace {
 
-constexpr char kExitQuestion[] = "是否退出拷屏系统？";
-constexpr char kBatchQuestion[] = "您又截了120幅图了,是否继续截图?";
-constexpr char kCaptureFailed[] = "请检查png文件是否存在？及保存路径是否正确？";
-
 enum class Shape { Panel, Bar };
 enum class From { NotStarted, Running, Paused, RunningOnThePanel, PausedOnThePanel, RunningFlaggedPaused };
 enum class Event { StartButton, PauseButton, ExitButton, CloseIcon, BatchPrompt };

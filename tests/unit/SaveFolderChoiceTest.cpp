@@ -81,7 +81,7 @@ TEST(SaveFolderChoice, AFolderThatCannotBeMadeFailsTheNextCapture) {
     s.pressStart();
     s.platform.advance(1000);
     ASSERT_EQ(s.platform.boxes.size(), 1u);
-    EXPECT_EQ(s.platform.boxes[0].text, "请检查png文件是否存在？及保存路径是否正确？");
+    EXPECT_EQ(s.platform.boxes[0].text, kCaptureFailed);
     EXPECT_TRUE(s.platform.quitRequested);
 }
 

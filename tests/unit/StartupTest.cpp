@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 
 #include "app/Program.h"
 #include "tests/unit/MainWindowFixture.h"
@@ -154,6 +155,18 @@ TEST(SessionEnd, CleansUpAndEndsTheProcessInsideTheNotification) {
              };
              platform.click(44 + 22, 9);  // the docked bar's exit button
          }},
+        {"while the batch prompt is open",
+         [](FakePlatform& platform) {
+             platform.screen.reset(160, 120);  // 120 captures, quickly
+             clickOn(platform, "btnScreen");
+             platform.answerBox = [&platform](const BoxCall& box) {
+                 if (box.text == kBatchQuestion) {
+                     platform.endSession(true);
+                 }
+                 return BoxResult::No;
+             };
+             platform.advance(120'000);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.when);
@@ -171,7 +184,13 @@ TEST(SessionEnd, CleansUpAndEndsTheProcessInsideTheNotification) {
         const auto ended = std::find(platform.log.begin(), platform.log.end(), "EndSession");
         const auto destroyed = std::find(ended, platform.log.end(), "DestroyWindow");
         EXPECT_NE(destroyed, platform.log.end()) << "the window was not destroyed inside the notification";
-        EXPECT_EQ(platform.log.back(), "ExitProcess 0");
+        const auto exited = std::find(destroyed, platform.log.end(), "ExitProcess 0");
+        ASSERT_NE(exited, platform.log.end());
+        // Windows' exit does not return; the fake's unwinds, and a cycle held
+        // in the batch prompt only lets its screen go on the way out.
+        for (auto after = std::next(exited); after != platform.log.end(); ++after) {
+            EXPECT_TRUE(*after == "DeleteBitmap" || *after == "ReleaseDC") << "after the exit: " << *after;
+        }
         EXPECT_FALSE(platform.quitRequested);
         EXPECT_FALSE(platform.timerRunning(kScreenTimerId));
         EXPECT_FALSE(platform.timerRunning(kHideTimerId));
