@@ -123,16 +123,15 @@ TEST(SaveFolderChoice, CapturesDuringTheDialogUseTheOldFolder) {
 }
 
 TEST(SaveFolderChoice, SettingsFileIsBesideAProgramInADoubleByteFolder) {
-    FakePlatform platform;
-    platform.useCodePage936();
+    ProgramSession s;
+    s.platform.useCodePage936();
     const std::string folder = "D:\\\x95\x5C";  // the trail byte is 0x5C
-    platform.makeFolders(folder);
-    platform.program = folder + "\\kv528.exe";
-    ProgramState state(platform);
-    const auto window = kv528::startProgram(platform, state);
-    window->imgSavePathClick();
-    EXPECT_TRUE(platform.profiles.count(folder + "\\Config.ini"));
-    EXPECT_EQ(state.WatermarkSourcePath, folder + "\\kv528.dll");
+    s.platform.makeFolders(folder);
+    s.platform.program = folder + "\\kv528.exe";
+    s.startProgram();
+    s.window->imgSavePathClick();
+    EXPECT_TRUE(s.platform.profiles.count(folder + "\\Config.ini"));
+    EXPECT_EQ(s.state.WatermarkSourcePath, folder + "\\kv528.dll");
 }
 
 }  // namespace
