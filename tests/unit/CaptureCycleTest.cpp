@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "imaging/BmpFile.h"
 #include "imaging/JpegDecoder.h"
@@ -28,6 +30,20 @@ public:
     int width() const override { return 10; }
     int height() const override { return 10; }
     void draw(BitmapView, int, int) const override { throw Failure("cannot draw"); }
+};
+
+// Draws nothing; remembers where it was asked to draw.
+class PlacedPicture final : public Picture {
+public:
+    PlacedPicture(int width, int height) : width_(width), height_(height) {}
+    int width() const override { return width_; }
+    int height() const override { return height_; }
+    void draw(BitmapView, int left, int top) const override { placedAt = {left, top}; }
+    mutable std::pair<int, int> placedAt{INT_MIN, INT_MIN};
+
+private:
+    int width_;
+    int height_;
 };
 
 bool near(const Pixel& a, const Pixel& b, int tolerance) {
@@ -133,6 +149,18 @@ TEST_F(CaptureCycle, WatermarkIsCentredWithTruncationAndClippedOnEverySide) {
     ASSERT_EQ(other.captureFiles().size(), 1u);
     const Bitmap small = decodeJpeg(other.platform.files.at(other.captureFiles()[0]));
     EXPECT_GT(small.at(511, 383).red, small.at(513, 383).red);
+}
+
+// Larger than the screen by an odd amount, the picture's place is the
+// quotient truncated toward zero, not rounded down.
+TEST_F(CaptureCycle, WatermarkLargerThanTheScreenStartsAtTheTruncatedQuotient) {
+    const struct { int width, height, left, top; } cases[] = {{1101, 801, -38, -16}, {1025, 769, 0, 0}};
+    for (const auto& c : cases) {
+        const auto picture = std::make_shared<PlacedPicture>(c.width, c.height);
+        window->ImgPngOne.picture = picture;
+        window->timerScreenTimer();
+        EXPECT_EQ(picture->placedAt, (std::pair{c.left, c.top})) << c.width << " x " << c.height;
+    }
 }
 
 TEST_F(CaptureCycle, NoWatermarkWritesThePlainScreen) {
