@@ -1,43 +1,49 @@
-# Writes a C++ source holding the built-in pictures as byte arrays, with the accessors
+# Writes a C++ source holding the built-in pictures as byte arrays, with the lookup
 # declared in assets/BuiltinAssets.h. Runs on the build host for every target platform:
 #   cmake -DPICTURE_DIR=<dir> -DOUTPUT=<file.cpp> -P embed.cmake
+#
+# The table is whatever the pictures folder holds: every .jpg and .bmp in it is the
+# 100 % set, and every folder named by a number holds the set drawn at that percent of
+# 96 pixels per inch, under the same file names. A new picture or a new set needs no
+# edit here.
+
+cmake_policy(VERSION 3.25)
 
 if(NOT PICTURE_DIR OR NOT OUTPUT)
   message(FATAL_ERROR "embed.cmake needs PICTURE_DIR and OUTPUT")
 endif()
 
-# accessor=file, in the order of the header
-set(pictures
-    panelBackground=image1_panel.jpg
-    closeIcon=close.jpg
-    helpIcon=help.jpg
-    minimiseIcon=min.jpg
-    startButton=start_capture.jpg
-    chooseButton=choose.jpg
-    banner=banner.jpg
-    exitButton=exit.jpg
-    pauseButton=pause.bmp
-    watermark=watermark.jpg
-    listPause=list_pause.bmp
-    listStart=list_start.bmp)
+# The files of one set, by name, in a fixed order.
+function(pictures_in folder out_var)
+  file(GLOB found RELATIVE "${folder}" "${folder}/*.jpg" "${folder}/*.bmp")
+  list(SORT found)
+  set(${out_var} "${found}" PARENT_SCOPE)
+endfunction()
 
-# The control pictures drawn again at each larger scale, in pictures/<percent>/ under the
-# same names; the watermark is never scaled and has no such copies.
-set(scales 125 150 175 200)
-set(scaled_pictures
-    image1_panel.jpg close.jpg help.jpg min.jpg start_capture.jpg choose.jpg banner.jpg exit.jpg
-    pause.bmp list_pause.bmp list_start.bmp)
+pictures_in("${PICTURE_DIR}" base_pictures)
+if(NOT base_pictures)
+  message(FATAL_ERROR "no built-in pictures in ${PICTURE_DIR}")
+endif()
+
+file(GLOB entries RELATIVE "${PICTURE_DIR}" "${PICTURE_DIR}/*")
+set(scales "")
+foreach(entry IN LISTS entries)
+  if(IS_DIRECTORY "${PICTURE_DIR}/${entry}")
+    if(NOT entry MATCHES "^[1-9][0-9]*$" OR entry EQUAL 100)
+      message(FATAL_ERROR "${PICTURE_DIR}/${entry}: a picture set's folder is named by its percent, above 100")
+    endif()
+    list(APPEND scales ${entry})
+  endif()
+endforeach()
+list(SORT scales COMPARE NATURAL)
 
 string(REPEAT "[0-9a-f]" 32 line_pattern)
 
-set(source "// Generated from assets/pictures by assets/embed.cmake; do not edit.\n")
-string(APPEND source "#include \"assets/BuiltinAssets.h\"\n\nnamespace kv528::assets {\nnamespace {\n")
-
-# Appends one picture's bytes to `source` as the array `array_name`.
-function(embed_picture path array_name)
-  if(NOT EXISTS "${path}")
-    message(FATAL_ERROR "missing built-in picture ${path}")
-  endif()
+set(arrays "")
+set(table "")
+# Appends one picture's bytes to `arrays` and its row to `table`.
+function(embed_picture percent folder file)
+  set(path "${folder}/${file}")
   file(SIZE "${path}" size)
   if(size EQUAL 0)
     message(FATAL_ERROR "empty built-in picture ${path}")
@@ -46,50 +52,60 @@ function(embed_picture path array_name)
   # 16 bytes a line
   string(REGEX REPLACE "(${line_pattern})" "\\1\n    " hex "${hex}")
   string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(MAKE_C_IDENTIFIER "picture${percent}_${file}" array_name)
   file(RELATIVE_PATH shown "${PICTURE_DIR}" "${path}")
-  set(source "${source}\n// ${shown}, ${size} bytes\nconst std::uint8_t ${array_name}[] = {\n    ${bytes}\n};\n"
-      PARENT_SCOPE)
+  string(APPEND arrays "\n// ${shown}, ${size} bytes\nconst std::uint8_t ${array_name}[] = {\n    ${bytes}\n};\n")
+  string(APPEND table "    {${percent}, \"${file}\", ${array_name}},\n")
+  set(arrays "${arrays}" PARENT_SCOPE)
+  set(table "${table}" PARENT_SCOPE)
 endfunction()
 
-set(accessors "")
-set(lookup "")
-foreach(entry IN LISTS pictures)
-  string(REPLACE "=" ";" pair "${entry}")
-  list(GET pair 0 name)
-  list(GET pair 1 file)
-  embed_picture("${PICTURE_DIR}/${file}" ${name}Data)
-  string(APPEND accessors "Bytes ${name}() { return ${name}Data; }\n")
-  string(APPEND lookup "    if (fileName == \"${file}\") {\n        return ${name}Data;\n    }\n")
+foreach(file IN LISTS base_pictures)
+  embed_picture(100 "${PICTURE_DIR}" "${file}")
 endforeach()
-
-set(scaled_lookup "")
 foreach(scale IN LISTS scales)
-  string(APPEND scaled_lookup "    if (percent == ${scale}) {\n")
+  pictures_in("${PICTURE_DIR}/${scale}" scaled_pictures)
   foreach(file IN LISTS scaled_pictures)
-    string(MAKE_C_IDENTIFIER "${file}" id)
-    embed_picture("${PICTURE_DIR}/${scale}/${file}" scaled${scale}_${id})
-    string(APPEND scaled_lookup
-      "        if (fileName == \"${file}\") {\n            return scaled${scale}_${id};\n        }\n")
+    if(NOT file IN_LIST base_pictures)
+      message(FATAL_ERROR "${PICTURE_DIR}/${scale}/${file} has no 100 % picture of that name")
+    endif()
+    embed_picture(${scale} "${PICTURE_DIR}/${scale}" "${file}")
   endforeach()
-  string(APPEND scaled_lookup "        return {};\n    }\n")
 endforeach()
 string(REPLACE ";" ", " scale_list "100;${scales}")
 
-string(APPEND source "\nconst int pictureScaleList[] = {${scale_list}};\n\n}  // namespace\n\n${accessors}
-Bytes picture(std::string_view fileName) {
-${lookup}    return {};
-}
+set(source "// Generated from assets/pictures by assets/embed.cmake; do not edit.\n")
+string(APPEND source "#include \"assets/BuiltinAssets.h\"
+
+#include <algorithm>
+#include <iterator>
+
+namespace kv528::assets {
+namespace {
+${arrays}
+struct Entry {
+    int percent;
+    std::string_view fileName;
+    Bytes bytes;
+};
+
+const Entry pictureTable[] = {
+${table}};
+
+const int pictureScaleList[] = {${scale_list}};
+
+}  // namespace
 
 Bytes picture(std::string_view fileName, int percent) {
-    if (percent == 100) {
-        return picture(fileName);
-    }
-${scaled_lookup}    return {};
+    const auto found = std::find_if(std::begin(pictureTable), std::end(pictureTable), [&](const Entry& entry) {
+        return entry.percent == percent && entry.fileName == fileName;
+    });
+    return found == std::end(pictureTable) ? Bytes{} : found->bytes;
 }
 
-std::span<const int> pictureScales() {
-    return pictureScaleList;
-}
+Bytes picture(std::string_view fileName) { return picture(fileName, 100); }
+
+std::span<const int> pictureScales() { return pictureScaleList; }
 
 }  // namespace kv528::assets\n")
 

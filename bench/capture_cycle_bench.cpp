@@ -83,7 +83,7 @@ std::shared_ptr<const Picture> pngWatermark() {
 
 // The built-in 635 × 160 JPEG picture, drawn opaque.
 std::shared_ptr<const Picture> jpegWatermark() {
-    static const std::shared_ptr<const Picture> picture = jpegPicture(assets::watermark());
+    static const std::shared_ptr<const Picture> picture = jpegPicture(assets::picture("watermark.jpg"));
     return picture;
 }
 

@@ -1,5 +1,6 @@
 #include "capture/CaptureCycle.h"
 
+#include <exception>
 #include <span>
 
 #include "capture/CaptureControls.h"
@@ -22,7 +23,9 @@ constexpr char kCaptureFailed[] = "请检查png文件是否存在？及保存路
 }  // namespace
 
 // Any failure releases the cycle's objects, switches capture off, shows one
-// fixed message and ends the program.
+// fixed message and ends the program. Only failures: whatever else unwinds
+// through here (the end of the process, with the window already gone) goes
+// on past the cycle untouched.
 void CaptureCycle::run() {
     ++depth_;
     bool failed = false;
@@ -34,7 +37,7 @@ void CaptureCycle::run() {
             buffers_.push_back(std::make_unique<CycleBuffers>());
         }
         runSteps(*buffers_[index]);
-    } catch (...) {
+    } catch (const std::exception&) {
         failed = true;
     }
     --depth_;

@@ -18,8 +18,8 @@ constexpr char kSourceName[] = "kv528.dll";
 constexpr char kUserCacheFolder[] = "kv528";
 }  // namespace
 
-void provideWatermark(WatermarkServices services, const std::string& systemFolder,
-                      const std::string& watermarkSourcePath, std::shared_ptr<const Picture>& holder) {
+std::shared_ptr<const Picture> provideWatermark(WatermarkServices services, const std::string& systemFolder,
+                                                const std::string& watermarkSourcePath) {
     const std::string cachePath = joinPath(services.codePage, systemFolder, kCacheName);
     const std::string firstSource = joinPath(services.codePage, systemFolder, kSourceName);
     // An ordinary user cannot write into the system folder; the user's own
@@ -52,7 +52,7 @@ void provideWatermark(WatermarkServices services, const std::string& systemFolde
         } else {
             services.boxes.messageBox(BoxOwner::MainWindow, "kv528.dll文件不存在!", "提示", BoxButtons::Ok,
                                       BoxIcon::Information);
-            return;
+            return nullptr;
         }
         services.library.FileCopy(source, cachePath);
         if (!services.files.fileExists(cachePath) && !userCachePath.empty()) {
@@ -68,7 +68,7 @@ void provideWatermark(WatermarkServices services, const std::string& systemFolde
 
     std::vector<std::uint8_t> file;
     services.files.readFile(readPath, file);
-    holder = readPngPicture(file);
+    return readPngPicture(file);
 }
 
 }  // namespace kv528

@@ -24,9 +24,9 @@ struct WatermarkServices {
     CodePage& codePage;
 };
 
-// On success the holder gets the PNG picture; a failed read throws and leaves
-// the holder as it was.
-void provideWatermark(WatermarkServices services, const std::string& systemFolder,
-                      const std::string& watermarkSourcePath, std::shared_ptr<const Picture>& holder);
+// The PNG picture; none when there is no source to copy (after the notice).
+// A failed read throws.
+std::shared_ptr<const Picture> provideWatermark(WatermarkServices services, const std::string& systemFolder,
+                                                const std::string& watermarkSourcePath);
 
 }  // namespace kv528

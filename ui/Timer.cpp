@@ -5,8 +5,8 @@
 
 namespace kv528 {
 
-Timer::Timer(Timers& timers, int timerId, int interval_ms, std::function<void()> onTimer)
-    : timers_(timers), timerId_(timerId), interval_ms_(interval_ms), onTimer_(std::move(onTimer)) {}
+Timer::Timer(Timers& timers, int timerId, int interval_ms)
+    : timers_(timers), timerId_(timerId), interval_ms_(interval_ms) {}
 
 Timer::~Timer() {
     if (enabled_) {
@@ -26,12 +26,6 @@ void Timer::setEnabled(bool enabled) {
         timers_.stopTimer(timerId_);
     }
     enabled_ = enabled;
-}
-
-void Timer::tick() {
-    if (enabled_ && onTimer_) {
-        onTimer_();
-    }
 }
 
 }  // namespace kv528

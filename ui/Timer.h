@@ -2,15 +2,13 @@
 // A message-driven timer of the main window: only a change of state acts,
 // and switching on starts a full interval.
 
-#include <functional>
-
 namespace kv528 {
 
 class Timers;
 
 class Timer {
 public:
-    Timer(Timers& timers, int timerId, int interval_ms, std::function<void()> onTimer);
+    Timer(Timers& timers, int timerId, int interval_ms);
     ~Timer();
     Timer(const Timer&) = delete;
     Timer& operator=(const Timer&) = delete;
@@ -21,15 +19,10 @@ public:
     bool enabled() const { return enabled_; }
     int id() const { return timerId_; }
 
-    // A tick message for this timer; ignored when it was switched off while
-    // the tick was already on its way.
-    void tick();
-
 private:
     Timers& timers_;
     int timerId_;
     int interval_ms_;
-    std::function<void()> onTimer_;
     bool enabled_ = false;
 };
 

@@ -19,9 +19,9 @@ constexpr int kPathBoxFontHeight_px = 11;
 }  // namespace
 
 TfrmMain::TfrmMain(Platform& platform, ProgramState& state)
-    : timerScreen(platform, kScreenTimerId, 1000, [this] { form_.dispatch([this] { timerScreenTimer(); }); }),
+    : timerScreen(platform, kScreenTimerId, 1000),
       editSavePath(platform),
-      TimerHide(platform, kHideTimerId, 300, [this] { form_.dispatch([this] { TimerHideTimer(); }); }),
+      TimerHide(platform, kHideTimerId, 300),
       platform_(platform),
       state_(state),
       dpi_(platform.screenDpi()),
@@ -67,6 +67,8 @@ void TfrmMain::describeControls() {
     ImgPngOne.top = holder.rect.top;
     ImgPngOne.width = holder.rect.width;
     ImgPngOne.height = holder.rect.height;
+    // The built-in picture stays unless FormCreate reads the PNG watermark:
+    // with no source, or a PNG that does not read, captures carry this one.
     ImgPngOne.picture = jpegPicture(assets::picture(holder.picture));
     placeControls();
 
@@ -143,8 +145,11 @@ void TfrmMain::FormCreate() {
     const std::string systemFolder = platform_.systemFolder();
     state_.WatermarkSourcePath = folderOf(platform_, platform_.programPath()) + "kv528.dll";
 
-    provideWatermark({.files = platform_, .library = platform_, .boxes = platform_, .codePage = platform_},
-                     systemFolder, state_.WatermarkSourcePath, ImgPngOne.picture);
+    if (auto png = provideWatermark(
+            {.files = platform_, .library = platform_, .boxes = platform_, .codePage = platform_},
+            systemFolder, state_.WatermarkSourcePath)) {
+        ImgPngOne.picture = std::move(png);
+    }
 }
 
 Rect TfrmMain::panelAtDensity() const {
@@ -205,11 +210,13 @@ void TfrmMain::showPauseButton(PauseButtonFace face) {
     form_.repaintNow(btnPause);
 }
 
+// A tick of a timer switched off while the tick was already on its way is
+// ignored.
 void TfrmMain::timerTick(int timerId) {
-    if (timerId == timerScreen.id()) {
-        timerScreen.tick();
-    } else if (timerId == TimerHide.id()) {
-        TimerHide.tick();
+    if (timerId == timerScreen.id() && timerScreen.enabled()) {
+        form_.dispatch([this] { timerScreenTimer(); });
+    } else if (timerId == TimerHide.id() && TimerHide.enabled()) {
+        form_.dispatch([this] { TimerHideTimer(); });
     }
 }
 

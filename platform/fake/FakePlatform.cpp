@@ -85,12 +85,8 @@ LocalDate FakePlatform::localDate() {
     using namespace std::chrono;
     const std::int64_t seconds = clockSeconds();
     const year_month_day ymd{sys_days{days{seconds / 86400}}};
-    LocalDate date{static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month())),
-                   static_cast<int>(static_cast<unsigned>(ymd.day()))};
-    if (betweenClockReadings) {
-        betweenClockReadings();
-    }
-    return date;
+    return LocalDate{static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month())),
+                     static_cast<int>(static_cast<unsigned>(ymd.day()))};
 }
 
 LocalTime FakePlatform::localTime() {
@@ -180,7 +176,7 @@ void FakePlatform::quit() {
 }
 
 void FakePlatform::setSessionEndHandler(std::function<void()> handler) {
-    sessionEndHandler = std::move(handler);
+    sessionEndHandler_ = std::move(handler);
 }
 
 void FakePlatform::exitProcess(int code) {
@@ -190,8 +186,8 @@ void FakePlatform::exitProcess(int code) {
 
 void FakePlatform::endSession(bool ending) {
     log.push_back(ending ? "EndSession" : "EndSession cancelled");
-    if (ending && sessionEndHandler && !windowDestroyed) {
-        sessionEndHandler();
+    if (ending && sessionEndHandler_ && !windowDestroyed) {
+        sessionEndHandler_();
     }
 }
 
@@ -233,7 +229,8 @@ void FakePlatform::invalidate(int, int, int, int, Repaint when) {
     }
 }
 
-void FakePlatform::setMouseCapture(bool captured) { mouseCaptured = captured; }
+// Nothing to hold: every release reaches the window the test gives it to.
+void FakePlatform::setMouseCapture(bool) {}
 
 Pixel FakePlatform::buttonFaceColour() { return buttonFace; }
 
@@ -249,7 +246,6 @@ void FakePlatform::createPathBox(int left, int top, int width, int height, int f
         log.push_back("CreatePathBox failed");
         throw Failure("Unable to create the path box");
     }
-    pathBoxCreated = true;
     placePathBox(left, top, width, height, fontHeight);
 }
 
@@ -278,7 +274,6 @@ BoxResult FakePlatform::messageBox(BoxOwner owner, const std::string& textUtf8,
 
 std::optional<std::string> FakePlatform::openFileDialog(const std::string& initialFileName) {
     log.push_back("OpenDialog " + initialFileName);
-    dialogStartNames.push_back(initialFileName);
     ++modalDepth_;
     std::optional<std::string> result;
     if (answerDialog) {
@@ -288,10 +283,7 @@ std::optional<std::string> FakePlatform::openFileDialog(const std::string& initi
     return result;
 }
 
-void FakePlatform::shellOpen(const std::string& url) {
-    log.push_back("ShellExecute " + url);
-    openedUrls.push_back(url);
-}
+void FakePlatform::shellOpen(const std::string& url) { log.push_back("ShellExecute " + url); }
 
 // --- screen ---
 
@@ -412,10 +404,7 @@ void FakePlatform::writeProfileString(const std::string& file, const std::string
     profiles[file][section][key] = value;
 }
 
-void FakePlatform::flushProfile(const std::string& file) {
-    log.push_back("FlushProfile " + file);
-    flushedProfiles.push_back(file);
-}
+void FakePlatform::flushProfile(const std::string& file) { log.push_back("FlushProfile " + file); }
 
 // --- PHook.dll ---
 

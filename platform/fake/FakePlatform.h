@@ -40,8 +40,6 @@ public:
     void advance(std::int64_t ms);
     // The local clock at virtual time 0.
     void setClock(int year, int month, int day, int hour, int minute, int second);
-    // Runs between the date and the time reading of the clock.
-    std::function<void()> betweenClockReadings;
     bool timerRunning(int timerId) const { return timers_.count(timerId) != 0; }
     int timersLeft = 1000;  // startTimer fails when none are left
 
@@ -56,9 +54,7 @@ public:
     std::vector<BoxCall> boxes;
     // Answers each box; may call advance() to keep it open for a while.
     std::function<BoxResult(const BoxCall&)> answerBox;
-    std::vector<std::string> dialogStartNames;
     std::function<std::optional<std::string>(const std::string&)> answerDialog;
-    int modalDepth() const { return modalDepth_; }
 
     // --- window ---
     WindowEvents* events = nullptr;
@@ -70,7 +66,6 @@ public:
     bool minimized = false;
     bool quitRequested = false;
     bool comInitialised = false;
-    bool mouseCaptured = false;
     std::string title;
     int windowLeft = 0;
     int windowTop = 0;
@@ -83,14 +78,11 @@ public:
     int laterRepaints = 0;
     Bitmap lastFrame;  // what the last immediate repaint showed
     std::string pathBox;
-    bool pathBoxCreated = false;
     Rect pathBoxPlace;
     int pathBoxFontHeight = 0;
-    std::vector<std::string> openedUrls;
     std::function<void()> onMessageLoop;  // runs as the message loop
 
     // --- end of the session and of the process ---
-    std::function<void()> sessionEndHandler;
     // The window hears that the session ends (true) or that the log-off was
     // cancelled (false).
     void endSession(bool ending);
@@ -130,7 +122,6 @@ public:
     int failWriteAfter = 0;
     std::map<std::string, std::map<std::string, std::map<std::string, std::string>>> profiles;
     std::set<std::string> unwritableProfiles;
-    std::vector<std::string> flushedProfiles;
     std::string desktop = "C:\\Users\\player\\Desktop";
     std::string system = "C:\\windows\\system32";
     std::string program = "C:\\Tools\\kv528.exe";
@@ -144,8 +135,6 @@ public:
 
     // Creates a folder and its parents, as the library does.
     void makeFolders(const std::string& path);
-    std::string parentOf(const std::string& path) const;
-    std::string withoutTrailingSeparator(std::string path) const;
 
     // --- Platform ---
     void initialiseCom() override;
@@ -206,12 +195,15 @@ private:
     friend class FakeOutputFile;
     void writeTo(const std::string& path, std::span<const std::uint8_t> bytes);
     std::size_t lastSeparatorOf(const std::string& path) const;
+    std::string parentOf(const std::string& path) const;
+    std::string withoutTrailingSeparator(std::string path) const;
     std::int64_t clockSeconds() const;
 
     std::int64_t now_ms_ = 0;
     std::int64_t clockBase_s_ = 0;  // seconds since 1970 of the local clock at time 0
     std::map<int, RunningTimer> timers_;
     int modalDepth_ = 0;
+    std::function<void()> sessionEndHandler_;
 };
 
 }  // namespace kv528

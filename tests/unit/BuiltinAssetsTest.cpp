@@ -135,32 +135,31 @@ BmpPicture readBmp(Bytes b) {
 enum class Kind { Jpeg, ProgressiveJpeg, Bmp24, Bmp };
 
 struct PictureCase {
-    const char* name;
-    Bytes (*bytes)();
+    const char* fileName;
     Kind kind;
     int width;
     int height;
 };
 
 const std::array<PictureCase, 12> pictureCases{{
-    {"panelBackground", kv528::assets::panelBackground, Kind::Jpeg, 400, 140},
-    {"closeIcon", kv528::assets::closeIcon, Kind::Jpeg, 15, 13},
-    {"helpIcon", kv528::assets::helpIcon, Kind::Jpeg, 15, 13},
-    {"minimiseIcon", kv528::assets::minimiseIcon, Kind::Jpeg, 15, 13},
-    {"startButton", kv528::assets::startButton, Kind::Jpeg, 83, 21},
-    {"chooseButton", kv528::assets::chooseButton, Kind::Jpeg, 59, 18},
-    {"banner", kv528::assets::banner, Kind::Jpeg, 258, 66},
-    {"exitButton", kv528::assets::exitButton, Kind::Jpeg, 44, 19},
-    {"pauseButton", kv528::assets::pauseButton, Kind::Bmp24, 44, 19},
-    {"watermark", kv528::assets::watermark, Kind::ProgressiveJpeg, 635, 160},
-    {"listPause", kv528::assets::listPause, Kind::Bmp, 44, 19},
-    {"listStart", kv528::assets::listStart, Kind::Bmp, 44, 19},
+    {"image1_panel.jpg", Kind::Jpeg, 400, 140},          // Image1
+    {"close.jpg", Kind::Jpeg, 15, 13},                   // ImgClose
+    {"help.jpg", Kind::Jpeg, 15, 13},                    // ImgHelp
+    {"min.jpg", Kind::Jpeg, 15, 13},                     // ImgMin
+    {"start_capture.jpg", Kind::Jpeg, 83, 21},           // btnScreen, 开始截图
+    {"choose.jpg", Kind::Jpeg, 59, 18},                  // imgSavePath, 选择
+    {"banner.jpg", Kind::Jpeg, 258, 66},                 // ImgWeb
+    {"exit.jpg", Kind::Jpeg, 44, 19},                    // btnClose, 退出
+    {"pause.bmp", Kind::Bmp24, 44, 19},                  // btnPause, 暂停
+    {"watermark.jpg", Kind::ProgressiveJpeg, 635, 160},  // ImgPngOne
+    {"list_pause.bmp", Kind::Bmp, 44, 19},               // ImgList 0, 暂停
+    {"list_start.bmp", Kind::Bmp, 44, 19},               // ImgList 1, 开始
 }};
 
 TEST(BuiltinAssetsTest, EveryPictureDecodesWithItsKindAndSize) {
     for (const PictureCase& c : pictureCases) {
-        SCOPED_TRACE(c.name);
-        const Bytes bytes = c.bytes();
+        SCOPED_TRACE(c.fileName);
+        const Bytes bytes = kv528::assets::picture(c.fileName);
         ASSERT_FALSE(bytes.empty());
         if (c.kind == Kind::Jpeg || c.kind == Kind::ProgressiveJpeg) {
             JpegResult jpeg;
@@ -181,9 +180,9 @@ TEST(BuiltinAssetsTest, EveryPictureDecodesWithItsKindAndSize) {
 }
 
 TEST(BuiltinAssetsTest, ListPicturesAreMostlyOpaqueAndPicture0MatchesThePauseButton) {
-    const BmpPicture pause = readBmp(kv528::assets::pauseButton());
-    const BmpPicture list0 = readBmp(kv528::assets::listPause());
-    const BmpPicture list1 = readBmp(kv528::assets::listStart());
+    const BmpPicture pause = readBmp(kv528::assets::picture("pause.bmp"));
+    const BmpPicture list0 = readBmp(kv528::assets::picture("list_pause.bmp"));
+    const BmpPicture list1 = readBmp(kv528::assets::picture("list_start.bmp"));
     ASSERT_EQ(pause.pixels.size(), 44u * 19u);
     ASSERT_EQ(list0.pixels.size(), pause.pixels.size());
     ASSERT_EQ(list1.pixels.size(), pause.pixels.size());

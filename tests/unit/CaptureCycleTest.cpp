@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "imaging/BmpFile.h"
 #include "imaging/JpegDecoder.h"
@@ -19,8 +21,6 @@
 namespace kv528::test {
 namespace {
 
-constexpr char kFailureText[] = "请检查png文件是否存在？及保存路径是否正确？";
-
 // A watermark in one flat colour, so its place in a capture is easy to find.
 std::shared_ptr<const Picture> flatPicture(int width, int height, Pixel colour) {
     return std::make_shared<OpaquePicture>(Bitmap(width, height, colour));
@@ -31,6 +31,20 @@ public:
     int width() const override { return 10; }
     int height() const override { return 10; }
     void draw(BitmapView, int, int) const override { throw Failure("cannot draw"); }
+};
+
+// Draws nothing; remembers where it was asked to draw.
+class PlacedPicture final : public Picture {
+public:
+    PlacedPicture(int width, int height) : width_(width), height_(height) {}
+    int width() const override { return width_; }
+    int height() const override { return height_; }
+    void draw(BitmapView, int left, int top) const override { placedAt = {left, top}; }
+    mutable std::pair<int, int> placedAt{INT_MIN, INT_MIN};
+
+private:
+    int width_;
+    int height_;
 };
 
 bool near(const Pixel& a, const Pixel& b, int tolerance) {
@@ -128,19 +142,26 @@ TEST_F(CaptureCycle, WatermarkIsCentredWithTruncationAndClippedOnEverySide) {
     }
 
     // A picture one pixel narrower than an odd difference: (1024 - 1) / 2 = 511.
-    FakePlatform other;
-    other.screen.reset(1024, 768, Pixel{0, 0, 0, 0});
-    ProgramState otherState(other);
-    const auto otherWindow = kv528::startProgram(other, otherState);
-    otherWindow->ImgPngOne.picture = flatPicture(1, 1, Pixel{255, 255, 255, 0});
-    otherWindow->timerScreenTimer();
-    std::vector<std::uint8_t> jpeg;
-    for (const auto& [path, bytes] : other.files) {
-        if (path.find("kv528_") != std::string::npos)
-            jpeg = bytes;
-    }
-    const Bitmap small = decodeJpeg(jpeg);
+    ProgramSession other;
+    other.platform.screen.reset(1024, 768, Pixel{0, 0, 0, 0});
+    other.startProgram();
+    other.window->ImgPngOne.picture = flatPicture(1, 1, Pixel{255, 255, 255, 0});
+    other.window->timerScreenTimer();
+    ASSERT_EQ(other.captureFiles().size(), 1u);
+    const Bitmap small = decodeJpeg(other.platform.files.at(other.captureFiles()[0]));
     EXPECT_GT(small.at(511, 383).red, small.at(513, 383).red);
+}
+
+// Larger than the screen by an odd amount, the picture's place is the
+// quotient truncated toward zero, not rounded down.
+TEST_F(CaptureCycle, WatermarkLargerThanTheScreenStartsAtTheTruncatedQuotient) {
+    const struct { int width, height, left, top; } cases[] = {{1101, 801, -38, -16}, {1025, 769, 0, 0}};
+    for (const auto& c : cases) {
+        const auto picture = std::make_shared<PlacedPicture>(c.width, c.height);
+        window->ImgPngOne.picture = picture;
+        window->timerScreenTimer();
+        EXPECT_EQ(picture->placedAt, (std::pair{c.left, c.top})) << c.width << " x " << c.height;
+    }
 }
 
 TEST_F(CaptureCycle, NoWatermarkWritesThePlainScreen) {
@@ -231,20 +252,19 @@ TEST(CaptureCycleBytes, CaptureIsTheBareLibjpegEncodingOfScreenAndWatermark) {
             if (depth < 24 && watermark.png == nullptr) {
                 continue;  // below 24 bits the file's depth is what is new: one watermark will do
             }
-            FakePlatform platform;
-            platform.screen.reset(1023, 767);  // odd sizes: partial blocks and rows
-            paintAtDepth(platform.screen, depth);
-            platform.screen.at(5, 5).extra = 0x77;  // the fourth byte never reaches the file
-            platform.screenBitsPerPixel = depth;
-            ProgramState state(platform);
-            const auto window = kv528::startProgram(platform, state);
-            window->ImgPngOne.picture = watermark.picture;
-            window->timerScreenTimer();
-            ASSERT_EQ(state.CaptureCount, 1) << depth;
+            ProgramSession s;
+            s.platform.screen.reset(1023, 767);  // odd sizes: partial blocks and rows
+            paintAtDepth(s.platform.screen, depth);
+            s.platform.screen.at(5, 5).extra = 0x77;  // the fourth byte never reaches the file
+            s.platform.screenBitsPerPixel = depth;
+            s.startProgram();
+            s.window->ImgPngOne.picture = watermark.picture;
+            s.window->timerScreenTimer();
+            ASSERT_EQ(s.state.CaptureCount, 1) << depth;
 
             const std::vector<std::uint8_t> reference =
-                reference::bareJpeg(expectedFrame(platform.screen, watermark.png, watermark.opaque));
-            const auto& written = platform.files.at(state.SaveDir.ansi() + "\\kv528_20240131120000.jpg");
+                reference::bareJpeg(expectedFrame(s.platform.screen, watermark.png, watermark.opaque));
+            const auto& written = s.platform.files.at(s.saveDir() + "\\kv528_20240131120000.jpg");
             EXPECT_TRUE(written == reference) << depth << " bits, watermark " << watermark.name << ": "
                                               << written.size() << " bytes against " << reference.size();
         }
@@ -292,17 +312,17 @@ TEST(CaptureCycleBytes, TheBitmapFileLeftByAFailureIsAtTheScreensDepth) {
     };
     for (const Case c : {Case{32, 54, 54 + 1024u * 768 * 4}, Case{16, 54, 54 + 1024u * 768 * 2},
                          Case{8, 54 + 1024, 54 + 1024 + 1024u * 768}, Case{1, 54 + 8, 54 + 8 + 128u * 768}}) {
-        FakePlatform platform;
+        ProgramSession s;
+        FakePlatform& platform = s.platform;
         paintAtDepth(platform.screen, c.depth);
         platform.screenBitsPerPixel = c.depth;
-        ProgramState state(platform);
-        const auto window = kv528::startProgram(platform, state);
-        window->ImgPngOne.picture = std::make_shared<ThrowingPicture>();
+        s.startProgram();
+        s.window->ImgPngOne.picture = std::make_shared<ThrowingPicture>();
         platform.answerBox = [](const BoxCall&) { return BoxResult::Ok; };
-        window->timerScreenTimer();
-        ASSERT_TRUE(window->terminated()) << c.depth;
+        s.window->timerScreenTimer();
+        ASSERT_TRUE(s.window->terminated()) << c.depth;
 
-        const auto& file = platform.files.at(state.SaveDir.ansi() + "\\kv528_20240131120000.jpg");
+        const auto& file = platform.files.at(s.saveDir() + "\\kv528_20240131120000.jpg");
         ASSERT_EQ(file.size(), c.fileBytes) << c.depth;
         const auto field = [&](std::size_t at, int bytes) {
             std::uint32_t value = 0;
@@ -353,13 +373,13 @@ TEST_F(CaptureCycle, EveryFailureEndsTheSameWayAndKeepsWhatWasWritten) {
          [](FakePlatform& p, TfrmMain&, const std::string&) { p.failWriteAfter = 2; }, FailureCase::Empty},
     };
     for (const FailureCase& c : cases) {
-        FakePlatform p;
+        ProgramSession run;
+        FakePlatform& p = run.platform;
         paintTestPattern(p.screen);
-        ProgramState s(p);
-        const auto w = kv528::startProgram(p, s);
+        run.startProgram();
         p.boxes.clear();
-        const std::string dir = s.SaveDir.ansi();
-        c.arrange(p, *w, dir);
+        const std::string dir = run.saveDir();
+        c.arrange(p, *run.window, dir);
         bool timerWasOffAtTheBox = false;
         p.answerBox = [&](const BoxCall&) {
             timerWasOffAtTheBox = !p.timerRunning(kScreenTimerId);
@@ -370,14 +390,14 @@ TEST_F(CaptureCycle, EveryFailureEndsTheSameWayAndKeepsWhatWasWritten) {
         p.advance(1000);
 
         ASSERT_EQ(p.boxes.size(), 1u) << c.name;
-        EXPECT_EQ(p.boxes[0].text, kFailureText);
+        EXPECT_EQ(p.boxes[0].text, kCaptureFailed);
         EXPECT_EQ(p.boxes[0].caption, "提示");
         EXPECT_EQ(p.boxes[0].buttons, BoxButtons::Ok);
         EXPECT_EQ(p.boxes[0].icon, BoxIcon::Error);
         EXPECT_EQ(p.boxes[0].owner, BoxOwner::MainWindow);
         EXPECT_TRUE(timerWasOffAtTheBox) << c.name;
         EXPECT_TRUE(p.quitRequested) << c.name;
-        EXPECT_EQ(s.CaptureCount, 0) << c.name;
+        EXPECT_EQ(run.state.CaptureCount, 0) << c.name;
         EXPECT_EQ(p.liveScreenDCs, 0) << c.name;
         EXPECT_EQ(p.liveScreenBitmaps, 0) << c.name;
 
@@ -423,7 +443,7 @@ TEST(CaptureCycleMemory, RunningOutOfMemoryAnywhereInACycleEndsWithTheFixedMessa
             EXPECT_EQ(failing.failed(), 1u) << c.where;
         }
         ASSERT_EQ(platform.boxes.size(), 1u) << c.where;
-        EXPECT_EQ(platform.boxes[0].text, kFailureText) << c.where;
+        EXPECT_EQ(platform.boxes[0].text, kCaptureFailed) << c.where;
         EXPECT_EQ(platform.boxes[0].icon, BoxIcon::Error) << c.where;
         EXPECT_TRUE(window->terminated()) << c.where;
         EXPECT_EQ(state.CaptureCount, 0) << c.where;

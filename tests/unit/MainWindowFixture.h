@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/Program.h"
 #include "platform/fake/FakePlatform.h"
@@ -12,6 +15,11 @@
 #include "ui/Umain.h"
 
 namespace kv528::test {
+
+// The program's own texts that tests look for.
+inline constexpr char kExitQuestion[] = "是否退出拷屏系统？";
+inline constexpr char kBatchQuestion[] = "您又截了120幅图了,是否继续截图?";
+inline constexpr char kCaptureFailed[] = "请检查png文件是否存在？及保存路径是否正确？";
 
 inline int centreX(const Control& control) { return control.left + control.width / 2; }
 inline int centreY(const Control& control) { return control.top + control.height / 2; }
@@ -23,6 +31,17 @@ inline void clickOn(FakePlatform& platform, std::string_view control) {
     platform.click(place.centreX(), place.centreY());
 }
 
+// The capture files the program has written, by path.
+inline std::vector<std::string> captureFiles(const FakePlatform& platform) {
+    std::vector<std::string> names;
+    for (const auto& [path, bytes] : platform.files) {
+        if (path.find("\\kv528_") != std::string::npos) {
+            names.push_back(path);
+        }
+    }
+    return names;
+}
+
 // One run of the program on the fake platform.
 struct ProgramSession {
     void startProgram() { window = kv528::startProgram(platform, state); }
@@ -31,15 +50,7 @@ struct ProgramSession {
     void clickPause() { platform.click(centreX(window->btnPause), centreY(window->btnPause)); }
     void clickExit() { platform.click(centreX(window->btnClose), centreY(window->btnClose)); }
     std::string saveDir() { return state.SaveDir.ansi(); }
-    std::vector<std::string> captureFiles() const {
-        std::vector<std::string> names;
-        for (const auto& [path, bytes] : platform.files) {
-            if (path.find("\\kv528_") != std::string::npos) {
-                names.push_back(path);
-            }
-        }
-        return names;
-    }
+    std::vector<std::string> captureFiles() const { return test::captureFiles(platform); }
 
     FakePlatform platform;
     ProgramState state{platform};

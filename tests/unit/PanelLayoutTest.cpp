@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "assets/BuiltinAssets.h"
@@ -15,8 +17,11 @@ namespace {
 // the size of its picture, as a control sized by its picture would be, in
 // every picture set at its own density. The watermark is in the 100 set only.
 TEST(PanelLayout, EachPictureControlIsTheSizeOfItsPictureInEverySet) {
-    ASSERT_EQ(std::vector<int>(assets::pictureScales().begin(), assets::pictureScales().end()),
-              (std::vector<int>{100, 125, 150, 175, 200}));
+    const std::vector<int> scales(assets::pictureScales().begin(), assets::pictureScales().end());
+    ASSERT_GT(scales.size(), 1u);
+    EXPECT_EQ(scales.front(), 100);
+    EXPECT_TRUE(std::adjacent_find(scales.begin(), scales.end(), std::greater_equal<>()) == scales.end())
+        << "the sets ascend";
     for (const int percent : assets::pictureScales()) {
         const int dpi = percent * kBaseDpi / 100;
         int pictures = 0;

@@ -7,10 +7,6 @@
 namespace kv528::test {
 namespace {
 
-constexpr char kExitQuestion[] = "是否退出拷屏系统？";
-constexpr char kBatchQuestion[] = "您又截了120幅图了,是否继续截图?";
-constexpr char kCaptureFailed[] = "请检查png文件是否存在？及保存路径是否正确？";
-
 enum class Shape { Panel, Bar };
 enum class From { NotStarted, Running, Paused, RunningOnThePanel, PausedOnThePanel, RunningFlaggedPaused };
 enum class Event { StartButton, PauseButton, ExitButton, CloseIcon, BatchPrompt };
@@ -336,6 +332,44 @@ TEST_F(Questions, FailingTimerFromAClickIsShownAndTheProgramRunsOn) {
     EXPECT_EQ(pauseButtonShows(), Shows::StartPicture);
     EXPECT_FALSE(platform.quitRequested);
     EXPECT_EQ(capturesInNextSecond(), 0u);
+}
+
+// No to the exit question with no timer left: the failure shows, the button
+// shows the start picture while paused, and its next press resumes.
+TEST_F(Questions, FailingTimerAfterNoToTheExitQuestionLeavesPictureAndStateAgreeing) {
+    pressStart();
+    platform.answerBox = [this](const BoxCall& box) {
+        if (box.text == kExitQuestion) {
+            platform.timersLeft = 0;
+            return BoxResult::No;
+        }
+        return BoxResult::Ok;
+    };
+    clickExit();
+    ASSERT_EQ(platform.boxes.size(), 2u);
+    EXPECT_EQ(platform.boxes[1].text, "Not enough timers available.");
+    EXPECT_FALSE(platform.quitRequested);
+    EXPECT_FALSE(window->timerScreen.enabled());
+    EXPECT_TRUE(state.Paused);
+    EXPECT_EQ(pauseButtonShows(), Shows::StartPicture);
+
+    platform.timersLeft = 10;  // timers free again
+    clickPause();
+    EXPECT_FALSE(state.Paused);
+    EXPECT_EQ(pauseButtonShows(), Shows::PausePicture);
+    EXPECT_EQ(capturesInNextSecond(), 1u);
+}
+
+// Switching on a timer that is on changes nothing: the start button pressed
+// while the panel is already capturing does not put the next capture off.
+TEST_F(Questions, StartWhileCapturingOnThePanelKeepsTheCaptureInterval) {
+    answers({BoxResult::No});
+    clickCloseIcon();  // running on the panel
+    platform.advance(1600);
+    ASSERT_EQ(state.CaptureCount, 1);
+    pressStart();
+    platform.advance(400);
+    EXPECT_EQ(state.CaptureCount, 2);
 }
 
 TEST_F(Questions, FailingTimerInTheBatchPromptTakesTheCaptureFailurePath) {

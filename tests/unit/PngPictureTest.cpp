@@ -129,6 +129,12 @@ TEST(PngPicture, KeyIsComparedAfterReductionAndGamma) {
     gamma.gamma.reset();
     EXPECT_EQ(drawnRow(gamma), (std::vector<Pixel>{rgb(254, 0, 255), kBackground, rgb(64, 0, 255)}));
 
+    // A palette's transparent entry: its colour passes the gamma table as
+    // the pixels' colours do, so the entry is still the key.
+    PngFixture palette = paletteRow({100, 40, 8, 200, 0, 100}, Bytes{0});
+    palette.gamma = 100000;
+    EXPECT_EQ(drawnRow(palette), (std::vector<Pixel>{kBackground, rgb(228, 0, 167)}));
+
     // 4-bit grey: level 5 is grey 85, on the key and on the pixels.
     PngFixture grey;
     grey.picture = rowOf(0, 4, {5, 6, 5, 15});

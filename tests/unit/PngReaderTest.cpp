@@ -188,11 +188,13 @@ RawPicture rowOf(int colourType, std::vector<std::uint16_t> samples) {
 
 TEST(PngReader, GammaTableAppliesToColourButNeverToAlphaNorGreyWithAlpha) {
     PngFixture rgb;
-    rgb.picture = rowOf(2, {64, 128, 192, 0, 255, 64});
+    rgb.picture = rowOf(2, {64, 128, 192, 0, 255, 64, 100, 40, 8});
     rgb.gamma = 100000;
     const PngImage corrected = readPng(rgb.file());
     EXPECT_EQ(corrected.colours[0], (Pixel{224, 186, 136, 0}));
     EXPECT_EQ(corrected.colours[1], (Pixel{136, 255, 0, 0}));
+    // 166.63, 109.87 and 52.86: rounded, not truncated.
+    EXPECT_EQ(corrected.colours[2], (Pixel{53, 110, 167, 0}));
 
     rgb.gamma.reset();
     EXPECT_EQ(readPng(rgb.file()).colours[0], (Pixel{192, 128, 64, 0}));

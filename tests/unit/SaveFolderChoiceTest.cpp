@@ -21,6 +21,16 @@ struct ChoiceSession : ProgramSession {
         clickOn(platform, "imgSavePath");
     }
     std::string settingsValue() { return platform.profiles[kSettings]["setting"]["FileSavePath"]; }
+    // The platform calls of one kind, in order.
+    std::vector<std::string> calls(const std::string& kind) const {
+        std::vector<std::string> found;
+        for (const std::string& entry : platform.log) {
+            if (entry.rfind(kind + " ", 0) == 0) {
+                found.push_back(entry);
+            }
+        }
+        return found;
+    }
 };
 
 TEST(SaveFolderChoice, ConfirmedOrCancelledChoicesAsTheTableSays) {
@@ -44,7 +54,8 @@ TEST(SaveFolderChoice, ConfirmedOrCancelledChoicesAsTheTableSays) {
         EXPECT_EQ(s.settingsValue(), c.shown) << c.name;
         EXPECT_EQ(s.state.SaveDir.ansi(), c.shown) << c.name;
         EXPECT_EQ(s.platform.directoryExists(c.shown), c.folderMade) << c.name;
-        EXPECT_EQ(s.platform.flushedProfiles, std::vector<std::string>{kSettings}) << c.name;
+        EXPECT_EQ(s.calls("FlushProfile"), std::vector<std::string>{std::string("FlushProfile ") + kSettings})
+            << c.name;
         EXPECT_TRUE(s.platform.boxes.empty()) << c.name;
     }
 }
@@ -61,7 +72,8 @@ TEST(SaveFolderChoice, TheDialogAlwaysStartsAtTheDesktopSuggestion) {
     ChoiceSession s;
     s.choose("D:\\shots");
     s.choose("D:\\other");
-    EXPECT_EQ(s.platform.dialogStartNames, (std::vector<std::string>{kDefault, kDefault}));
+    const std::string opened = std::string("OpenDialog ") + kDefault;
+    EXPECT_EQ(s.calls("OpenDialog"), (std::vector<std::string>{opened, opened}));
 }
 
 TEST(SaveFolderChoice, ASecondChoiceReplacesTheKeyAndKeepsTheRest) {
@@ -81,7 +93,7 @@ TEST(SaveFolderChoice, AFolderThatCannotBeMadeFailsTheNextCapture) {
     s.pressStart();
     s.platform.advance(1000);
     ASSERT_EQ(s.platform.boxes.size(), 1u);
-    EXPECT_EQ(s.platform.boxes[0].text, "请检查png文件是否存在？及保存路径是否正确？");
+    EXPECT_EQ(s.platform.boxes[0].text, kCaptureFailed);
     EXPECT_TRUE(s.platform.quitRequested);
 }
 
@@ -96,7 +108,7 @@ TEST(SaveFolderChoice, AnUnwritableSettingsFileIsShownAndCapturesKeepTheOldFolde
     EXPECT_EQ(s.platform.pathBox, "D:\\shots\\");
     EXPECT_EQ(s.state.SaveDir.ansi(), kDefault);
     EXPECT_FALSE(s.platform.directoryExists("D:\\shots"));
-    EXPECT_EQ(s.platform.flushedProfiles.size(), 1u);  // released on the failure path too
+    EXPECT_EQ(s.calls("FlushProfile").size(), 1u);  // released on the failure path too
 
     s.pressStart();
     s.platform.advance(1000);
@@ -123,16 +135,15 @@ TEST(SaveFolderChoice, CapturesDuringTheDialogUseTheOldFolder) {
 }
 
 TEST(SaveFolderChoice, SettingsFileIsBesideAProgramInADoubleByteFolder) {
-    FakePlatform platform;
-    platform.useCodePage936();
+    ProgramSession s;
+    s.platform.useCodePage936();
     const std::string folder = "D:\\\x95\x5C";  // the trail byte is 0x5C
-    platform.makeFolders(folder);
-    platform.program = folder + "\\kv528.exe";
-    ProgramState state(platform);
-    const auto window = kv528::startProgram(platform, state);
-    window->imgSavePathClick();
-    EXPECT_TRUE(platform.profiles.count(folder + "\\Config.ini"));
-    EXPECT_EQ(state.WatermarkSourcePath, folder + "\\kv528.dll");
+    s.platform.makeFolders(folder);
+    s.platform.program = folder + "\\kv528.exe";
+    s.startProgram();
+    s.window->imgSavePathClick();
+    EXPECT_TRUE(s.platform.profiles.count(folder + "\\Config.ini"));
+    EXPECT_EQ(s.state.WatermarkSourcePath, folder + "\\kv528.dll");
 }
 
 }  // namespace

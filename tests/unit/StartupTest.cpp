@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 
 #include "app/Program.h"
 #include "tests/unit/MainWindowFixture.h"
@@ -16,15 +17,14 @@ TEST_F(Startup, PanelIsCentredWithTruncatingDivision) {
         int width, height, left, top;
     } cases[] = {{1024, 768, 312, 313}, {1920, 1080, 760, 469}, {801, 601, 200, 230}};
     for (const auto& c : cases) {
-        FakePlatform fake;
-        fake.screen.reset(c.width, c.height);
-        ProgramState programState(fake);
-        const auto mainWindow = kv528::startProgram(fake, programState);
-        EXPECT_TRUE(fake.windowShown);
-        EXPECT_EQ(fake.windowLeft, c.left) << c.width;
-        EXPECT_EQ(fake.windowTop, c.top) << c.height;
-        EXPECT_EQ(fake.clientWidth, 400);
-        EXPECT_EQ(fake.clientHeight, 141);
+        ProgramSession s;
+        s.platform.screen.reset(c.width, c.height);
+        s.startProgram();
+        EXPECT_TRUE(s.platform.windowShown);
+        EXPECT_EQ(s.platform.windowLeft, c.left) << c.width;
+        EXPECT_EQ(s.platform.windowTop, c.top) << c.height;
+        EXPECT_EQ(s.platform.clientWidth, 400);
+        EXPECT_EQ(s.platform.clientHeight, 141);
     }
 }
 
@@ -45,12 +45,11 @@ TEST_F(Startup, ExistingFolderIsNotMadeAgainButAFileOfThatNameCountsAsMissing) {
     startProgram();
     EXPECT_EQ(platform.countLog("CrFloder2006 C:\\Users\\player\\Desktop\\kv528"), 0u);
 
-    FakePlatform withFile;
-    withFile.files["C:\\Users\\player\\Desktop\\kv528"] = {'x'};
-    ProgramState fileState(withFile);
-    const auto window2 = kv528::startProgram(withFile, fileState);
-    EXPECT_EQ(withFile.countLog("CrFloder2006 C:\\Users\\player\\Desktop\\kv528"), 1u);
-    EXPECT_EQ(withFile.pathBox, "C:\\Users\\player\\Desktop\\kv528");
+    ProgramSession withFile;
+    withFile.platform.files["C:\\Users\\player\\Desktop\\kv528"] = {'x'};
+    withFile.startProgram();
+    EXPECT_EQ(withFile.platform.countLog("CrFloder2006 C:\\Users\\player\\Desktop\\kv528"), 1u);
+    EXPECT_EQ(withFile.platform.pathBox, "C:\\Users\\player\\Desktop\\kv528");
 }
 
 TEST_F(Startup, WatermarkSourceIsBesideTheProgram) {
@@ -59,11 +58,10 @@ TEST_F(Startup, WatermarkSourceIsBesideTheProgram) {
         {"D:\\kv528.exe", "D:\\kv528.dll"},
     };
     for (const auto& [program, source] : cases) {
-        FakePlatform fake;
-        fake.program = program;
-        ProgramState programState(fake);
-        const auto mainWindow = kv528::startProgram(fake, programState);
-        EXPECT_EQ(programState.WatermarkSourcePath, source);
+        ProgramSession s;
+        s.platform.program = program;
+        s.startProgram();
+        EXPECT_EQ(s.state.WatermarkSourcePath, source);
     }
 }
 
@@ -154,6 +152,18 @@ TEST(SessionEnd, CleansUpAndEndsTheProcessInsideTheNotification) {
              };
              platform.click(44 + 22, 9);  // the docked bar's exit button
          }},
+        {"while the batch prompt is open",
+         [](FakePlatform& platform) {
+             platform.screen.reset(160, 120);  // 120 captures, quickly
+             clickOn(platform, "btnScreen");
+             platform.answerBox = [&platform](const BoxCall& box) {
+                 if (box.text == kBatchQuestion) {
+                     platform.endSession(true);
+                 }
+                 return BoxResult::No;
+             };
+             platform.advance(120'000);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.when);
@@ -171,7 +181,13 @@ TEST(SessionEnd, CleansUpAndEndsTheProcessInsideTheNotification) {
         const auto ended = std::find(platform.log.begin(), platform.log.end(), "EndSession");
         const auto destroyed = std::find(ended, platform.log.end(), "DestroyWindow");
         EXPECT_NE(destroyed, platform.log.end()) << "the window was not destroyed inside the notification";
-        EXPECT_EQ(platform.log.back(), "ExitProcess 0");
+        const auto exited = std::find(destroyed, platform.log.end(), "ExitProcess 0");
+        ASSERT_NE(exited, platform.log.end());
+        // Windows' exit does not return; the fake's unwinds, and a cycle held
+        // in the batch prompt only lets its screen go on the way out.
+        for (auto after = std::next(exited); after != platform.log.end(); ++after) {
+            EXPECT_TRUE(*after == "DeleteBitmap" || *after == "ReleaseDC") << "after the exit: " << *after;
+        }
         EXPECT_FALSE(platform.quitRequested);
         EXPECT_FALSE(platform.timerRunning(kScreenTimerId));
         EXPECT_FALSE(platform.timerRunning(kHideTimerId));
@@ -181,20 +197,16 @@ TEST(SessionEnd, CleansUpAndEndsTheProcessInsideTheNotification) {
 TEST(SessionEnd, ACancelledLogOffChangesNothing) {
     FakePlatform platform;
     std::size_t capturesBefore = 0;
-    const auto captures = [&platform] {
-        return std::count_if(platform.files.begin(), platform.files.end(), [](const auto& file) {
-            return file.first.find("\\kv528_") != std::string::npos;
-        });
-    };
+    const auto captures = [&platform] { return captureFiles(platform).size(); };
     platform.onMessageLoop = [&] {
         clickOn(platform, "btnScreen");
         platform.advance(1500);
-        capturesBefore = static_cast<std::size_t>(captures());
+        capturesBefore = captures();
         platform.endSession(false);
         platform.advance(1000);
         EXPECT_FALSE(platform.windowDestroyed);
         EXPECT_FALSE(platform.quitRequested);
-        EXPECT_EQ(static_cast<std::size_t>(captures()), capturesBefore + 1) << "capture stopped";
+        EXPECT_EQ(captures(), capturesBefore + 1) << "capture stopped";
         platform.events->closeRequested();
     };
     EXPECT_EQ(runApplication(platform), 0);

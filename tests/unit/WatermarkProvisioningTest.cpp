@@ -29,13 +29,12 @@ std::vector<std::uint8_t> pngOfWidth(std::uint32_t width) {
 class WatermarkProvisioning : public ::testing::Test {
 protected:
     FakePlatform platform;
-    // Stands for the built-in picture.
-    std::shared_ptr<const Picture> builtIn = std::make_shared<OpaquePicture>(Bitmap(635, 160));
-    std::shared_ptr<const Picture> holder = builtIn;
+    std::shared_ptr<const Picture> provided;
 
     void provide() {
-        provideWatermark({.files = platform, .library = platform, .boxes = platform, .codePage = platform},
-                         platform.system, kSecondSource, holder);
+        provided = provideWatermark(
+            {.files = platform, .library = platform, .boxes = platform, .codePage = platform},
+            platform.system, kSecondSource);
     }
 
     std::vector<std::string> fileCalls() const {
@@ -55,9 +54,9 @@ TEST_F(WatermarkProvisioning, CachedFileIsReadAndSourcesIgnored) {
     platform.files[kFirstSource] = pngOfWidth(8);
     platform.files[kSecondSource] = pngOfWidth(9);
     provide();
-    ASSERT_NE(holder, builtIn);
-    EXPECT_EQ(holder->width(), 7);
-    EXPECT_EQ(holder->height(), 2);
+    ASSERT_NE(provided, nullptr);
+    EXPECT_EQ(provided->width(), 7);
+    EXPECT_EQ(provided->height(), 2);
     EXPECT_EQ(fileCalls(), (std::vector<std::string>{"ReadFile " + kCache}));
     EXPECT_TRUE(platform.boxes.empty());
 }
@@ -66,7 +65,7 @@ TEST_F(WatermarkProvisioning, SystemFolderSourceIsCopiedToTheCacheThenTheCacheRe
     platform.files[kFirstSource] = pngOfWidth(8);
     platform.files[kSecondSource] = pngOfWidth(9);
     provide();
-    EXPECT_EQ(holder->width(), 8);
+    EXPECT_EQ(provided->width(), 8);
     EXPECT_EQ(platform.files[kCache], platform.files[kFirstSource]);
     EXPECT_EQ(fileCalls(),
               (std::vector<std::string>{"FileCopy " + kFirstSource + " -> " + kCache, "ReadFile " + kCache}));
@@ -75,16 +74,16 @@ TEST_F(WatermarkProvisioning, SystemFolderSourceIsCopiedToTheCacheThenTheCacheRe
 TEST_F(WatermarkProvisioning, ProgramFolderSourceIsCopiedWhenTheSystemFolderHasNone) {
     platform.files[kSecondSource] = pngOfWidth(9);
     provide();
-    EXPECT_EQ(holder->width(), 9);
+    EXPECT_EQ(provided->width(), 9);
     EXPECT_EQ(fileCalls(), (std::vector<std::string>{"FileCopy " + kSecondSource + " -> " + kCache,
                                                      "ReadFile " + kCache}));
 
     // From now on the cache is used, whatever happens to the source.
     platform.files[kSecondSource] = pngOfWidth(10);
-    holder = builtIn;
+    provided.reset();
     platform.log.clear();
     provide();
-    EXPECT_EQ(holder->width(), 9);
+    EXPECT_EQ(provided->width(), 9);
     EXPECT_EQ(fileCalls(), (std::vector<std::string>{"ReadFile " + kCache}));
 }
 
@@ -92,12 +91,12 @@ TEST_F(WatermarkProvisioning, SystemFolderWithTrailingSeparatorGetsNoSecondOne) 
     platform.system = "C:\\";
     platform.files["C:\\kv528.dll"] = pngOfWidth(8);
     provide();
-    EXPECT_EQ(holder->width(), 8);
+    EXPECT_EQ(provided->width(), 8);
     EXPECT_EQ(fileCalls(), (std::vector<std::string>{"FileCopy C:\\kv528.dll -> C:\\games_kv.dll",
                                                      "ReadFile C:\\games_kv.dll"}));
 }
 
-TEST_F(WatermarkProvisioning, CopiesThatMakeNoCacheAnywhereFailTheReadAndKeepTheBuiltInPicture) {
+TEST_F(WatermarkProvisioning, CopiesThatMakeNoCacheAnywhereFailTheRead) {
     platform.files[kFirstSource] = pngOfWidth(8);
     platform.copyFails = true;
     try {
@@ -106,7 +105,6 @@ TEST_F(WatermarkProvisioning, CopiesThatMakeNoCacheAnywhereFailTheReadAndKeepThe
     } catch (const Failure& failure) {
         EXPECT_EQ(std::string(failure.what()), "Cannot open file \"" + kUserCache + "\".");
     }
-    EXPECT_EQ(holder, builtIn);
     EXPECT_EQ(platform.files.count(kCache), 0u);
     EXPECT_EQ(platform.files.count(kUserCache), 0u);
     EXPECT_EQ(fileCalls(), (std::vector<std::string>{
@@ -121,7 +119,7 @@ TEST_F(WatermarkProvisioning, UnwritableSystemFolderGetsTheCopyInTheUsersFolder)
     platform.unwritableFolders.insert(platform.system);
     platform.files[kSecondSource] = pngOfWidth(9);
     provide();
-    EXPECT_EQ(holder->width(), 9);
+    EXPECT_EQ(provided->width(), 9);
     EXPECT_TRUE(platform.boxes.empty());
     EXPECT_EQ(platform.files.count(kCache), 0u);
     EXPECT_EQ(platform.files[kUserCache], platform.files[kSecondSource]);
@@ -131,10 +129,10 @@ TEST_F(WatermarkProvisioning, UnwritableSystemFolderGetsTheCopyInTheUsersFolder)
                   "FileCopy " + kSecondSource + " -> " + kUserCache, "ReadFile " + kUserCache}));
 
     platform.files.erase(kSecondSource);
-    holder = builtIn;
+    provided.reset();
     platform.log.clear();
     provide();
-    EXPECT_EQ(holder->width(), 9);
+    EXPECT_EQ(provided->width(), 9);
     EXPECT_EQ(fileCalls(), (std::vector<std::string>{"ReadFile " + kUserCache}));
 }
 
@@ -156,9 +154,9 @@ TEST_F(WatermarkProvisioning, CacheInTheSystemFolderWinsOverTheUsersCopy) {
         fresh.makeFolders(kUserFolder);
         fresh.files[kUserCache] = pngOfWidth(11);
         fresh.files[kFirstSource] = pngOfWidth(8);
-        std::shared_ptr<const Picture> picture = builtIn;
-        provideWatermark({.files = fresh, .library = fresh, .boxes = fresh, .codePage = fresh}, fresh.system,
-                         kSecondSource, picture);
+        const std::shared_ptr<const Picture> picture =
+            provideWatermark({.files = fresh, .library = fresh, .boxes = fresh, .codePage = fresh},
+                             fresh.system, kSecondSource);
         EXPECT_EQ(picture->width(), static_cast<int>(c.expectedWidth)) << c.name;
         EXPECT_EQ(fresh.countLog("ReadFile " + c.read), 1u) << c.name;
         EXPECT_EQ(fresh.countLog("FileCopy " + kFirstSource + " -> " + kCache), 0u) << c.name;
@@ -176,7 +174,7 @@ TEST_F(WatermarkProvisioning, WithoutAUsersFolderOnlyTheSystemFolderIsTried) {
 
 TEST_F(WatermarkProvisioning, NoSourceShowsTheNoticeAndReadsNothing) {
     provide();
-    EXPECT_EQ(holder, builtIn);
+    EXPECT_EQ(provided, nullptr);
     ASSERT_EQ(platform.boxes.size(), 1u);
     const BoxCall& box = platform.boxes[0];
     EXPECT_EQ(box.text, "kv528.dll文件不存在!");
@@ -197,7 +195,6 @@ TEST_F(WatermarkProvisioning, CacheThatIsNotAPngFailsWithTheReadersMessageAndSta
     } catch (const Failure& failure) {
         EXPECT_NE(std::string(failure.what()).find("signature"), std::string::npos) << failure.what();
     }
-    EXPECT_EQ(holder, builtIn);
     EXPECT_EQ(platform.files[kCache], text);
     EXPECT_EQ(fileCalls(), (std::vector<std::string>{"ReadFile " + kCache}));
 }
