@@ -342,6 +342,24 @@ void checkCodePage(Platform& platform) {
     }
 }
 
+// Once the platform is made, a library loaded by name comes from the system
+// folder only: a copy of one beside the program is not taken, while the
+// system's own still loads.
+void checkLibrarySearch() {
+    wchar_t program[MAX_PATH] = {};
+    const DWORD length = ::GetModuleFileNameW(nullptr, program, MAX_PATH);
+    std::wstring folder(program, length);
+    folder.resize(folder.find_last_of(L'\\') + 1);
+    const std::wstring planted = folder + L"kv528-planted.dll";
+    check(::CopyFileW((folder + L"PHook.dll").c_str(), planted.c_str(), FALSE) != FALSE,
+          "a library is planted beside the program");
+    const win32::UniqueModule fromProgramFolder(::LoadLibraryW(L"kv528-planted.dll"));
+    check(!fromProgramFolder, "a library beside the program is not loaded by name");
+    const win32::UniqueModule fromSystemFolder(::LoadLibraryW(L"shcore.dll"));
+    check(static_cast<bool>(fromSystemFolder), "a library of the system folder loads by name");
+    ::DeleteFileW(planted.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -358,6 +376,7 @@ int main(int argc, char** argv) {
         checkFiles(*platform, root);
         checkProfile(*platform, root);
         checkCodePage(*platform);
+        checkLibrarySearch();
         checkScreenCapture(*platform);
         checkWindowAndCapture(*platform);
     } catch (const std::exception& error) {
