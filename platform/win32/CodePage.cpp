@@ -2,6 +2,7 @@
 
 #include "platform/win32/WinApi.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "base/Failure.h"
@@ -56,20 +57,15 @@ std::string exactAnsi(const std::wstring& wide) {
     const bool utf8 = codePage == CP_UTF8;  // takes neither the flag nor a default character
     const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
     const int length = checkedLength(wide.size());
-    const auto throwLoss = [&]() -> std::string {
-        throw pathOutsideCodePage(std::u16string(wide.begin(), wide.end()));
-    };
     const int needed =
         ::WideCharToMultiByte(codePage, flags, wide.data(), length, nullptr, 0, nullptr, nullptr);
-    if (needed <= 0) {
-        return throwLoss();
-    }
-    std::string text(static_cast<std::size_t>(needed), '\0');
+    std::string text(static_cast<std::size_t>(std::max(needed, 0)), '\0');
     BOOL usedDefault = FALSE;
-    if (::WideCharToMultiByte(codePage, flags, wide.data(), length, text.data(), needed, nullptr,
+    if (needed <= 0 ||
+        ::WideCharToMultiByte(codePage, flags, wide.data(), length, text.data(), needed, nullptr,
                               utf8 ? nullptr : &usedDefault) != needed ||
         usedDefault || toWide(codePage, text) != wide) {
-        return throwLoss();
+        throw pathOutsideCodePage(std::u16string(wide.begin(), wide.end()));
     }
     return text;
 }
