@@ -30,6 +30,15 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+# Hardened code for everything built with this file, the cross-built
+# libjpeg-turbo and libpng included (scripts/deps.sh uses it too): stack
+# canaries and the checked string and memory functions. Given at the link as
+# well, the compiler driver adds GCC's libssp, linked statically below like the
+# rest of the runtime, so no DLL comes with it.
+set(KV528_HARDENING_FLAGS "-fstack-protector-strong -D_FORTIFY_SOURCE=2")
+set(CMAKE_C_FLAGS_INIT "${KV528_HARDENING_FLAGS}")
+set(CMAKE_CXX_FLAGS_INIT "${KV528_HARDENING_FLAGS}")
+
 # The program ships as three files and nothing else: no libgcc, libstdc++ or
 # libwinpthread DLLs beside it. Set here for every program and DLL of the
 # build, the test programs too, so no target repeats it.

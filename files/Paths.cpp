@@ -1,7 +1,9 @@
 #include "files/Paths.h"
 
 #include "base/AnsiPath.h"
+#include "base/PathFailures.h"
 #include "platform/CodePage.h"
+#include "platform/FileSystem.h"
 
 namespace kv528 {
 
@@ -18,6 +20,14 @@ bool endsWithSeparator(CodePage& codePage, const std::string& path) {
 std::string folderOf(CodePage& codePage, const std::string& path) {
     const std::size_t last = lastSeparator(codePage, path);
     return last == std::string::npos ? std::string() : path.substr(0, last + 1);
+}
+
+std::string programFolder(FileSystem& files, CodePage& codePage) {
+    std::string folder = folderOf(codePage, files.programPath());
+    if (folder.empty()) {
+        throw folderNotKnown(kProgramFolder);
+    }
+    return folder;
 }
 
 std::string joinPath(CodePage& codePage, const std::string& folder, const std::string& name) {

@@ -1,5 +1,6 @@
 #include "files/SaveFolder.h"
 
+#include "base/Failure.h"
 #include "platform/CodePage.h"
 #include "platform/FileLibrary.h"
 #include "platform/FileSystem.h"
@@ -8,9 +9,19 @@ namespace kv528 {
 
 void SaveFolder::set(const std::string& ansi) { variable_ = codePage_.ansiToWide(ansi); }
 
-std::string SaveFolder::ansi() const { return codePage_.wideToAnsi(variable_); }
+// Never a path on an empty folder: that would be the root of the current
+// drive.
+std::string SaveFolder::ansi() const {
+    if (variable_.empty()) {
+        throw Failure("No save folder is set");
+    }
+    return codePage_.wideToAnsi(variable_);
+}
 
 void SaveFolder::makeIfMissing() {
+    if (variable_.empty()) {
+        return;  // nothing to make; the next use of the folder fails
+    }
     if (!files_.directoryExists(ansi())) {
         library_.CrFloder2006(variable_);
     }

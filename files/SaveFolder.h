@@ -17,11 +17,16 @@ public:
         : codePage_(codePage), files_(files), library_(library) {}
 
     void set(const std::string& ansi);
+    // The folder in the ANSI code page. Throws Failure when none is set, or
+    // when the variable holds a name the code page cannot hold (the library
+    // may have left one): each use of the folder fails then, rather than
+    // use another folder.
     std::string ansi() const;
     const std::u16string& wide() const { return variable_; }
 
     // Makes the folder through the library when no folder is there. Whether
-    // that worked shows when a file is next written into it.
+    // that worked shows when a file is next written into it. Without a
+    // folder it does nothing.
     void makeIfMissing();
 
 private:

@@ -1,5 +1,6 @@
 #include "files/SaveFolderChoice.h"
 
+#include "base/Failure.h"
 #include "files/Paths.h"
 #include "files/SaveFolder.h"
 #include "files/SettingsFile.h"
@@ -8,9 +9,16 @@
 
 namespace kv528 {
 
+// A Desktop the system does not name, or one the code page cannot hold, is
+// no reason to refuse the choice of another folder: the dialog then starts
+// at "kv528" in whatever folder the system picks.
 std::optional<std::string> chooseSaveFolder(Boxes& boxes, FileSystem& files, CodePage& codePage) {
-    const std::string desktop = files.desktopFolder();
-    const std::optional<std::string> chosen = boxes.openFileDialog(joinPath(codePage, desktop, "kv528"));
+    std::string startName = "kv528";
+    try {
+        startName = joinPath(codePage, files.desktopFolder(), startName);
+    } catch (const Failure&) {
+    }
+    const std::optional<std::string> chosen = boxes.openFileDialog(startName);
     if (!chosen) {
         return std::nullopt;
     }
@@ -19,7 +27,7 @@ std::optional<std::string> chooseSaveFolder(Boxes& boxes, FileSystem& files, Cod
 
 void saveSettings(ProfileStore& profiles, FileSystem& files, CodePage& codePage, const std::string& folder,
                   SaveFolder& saveDir) {
-    const std::string settingsPath = folderOf(codePage, files.programPath()) + "Config.ini";
+    const std::string settingsPath = programFolder(files, codePage) + "Config.ini";
     SettingsFile settings(profiles, settingsPath);
     settings.writeString("setting", "FileSavePath", folder);
     saveDir.set(folder);

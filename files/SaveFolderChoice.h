@@ -13,8 +13,10 @@ class FileSystem;
 class ProfileStore;
 class SaveFolder;
 
-// The dialog, started at the Desktop's kv528: the confirmed name taken as the
-// folder (with a separator added), or nothing on cancel.
+// The dialog, started at the Desktop's kv528 (at kv528 alone when the system
+// gives no Desktop the code page can hold): the confirmed name taken as the
+// folder (with a separator added), or nothing on cancel. A confirmed name
+// the code page cannot hold throws.
 std::optional<std::string> chooseSaveFolder(Boxes& boxes, FileSystem& files, CodePage& codePage);
 
 // Writes the folder to the settings file, then makes it the save folder and

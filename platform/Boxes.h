@@ -18,7 +18,8 @@ public:
     virtual ~Boxes() = default;
     virtual BoxResult messageBox(BoxOwner owner, const std::string& textUtf8, const std::string& captionUtf8,
                                  BoxButtons buttons, BoxIcon icon) = 0;
-    // The full name the user confirmed, or nothing on cancel.
+    // The full name the user confirmed, or nothing on cancel. Throws Failure
+    // (pathOutsideCodePage) for a name the ANSI code page cannot hold.
     virtual std::optional<std::string> openFileDialog(const std::string& initialFileName) = 0;
 };
 

@@ -20,11 +20,15 @@ public:
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
+    // The folders the system names, converted exactly to the code page. Each
+    // throws Failure (base/PathFailures.h) when the system names none or the
+    // code page cannot hold it: never an empty or a substituted path.
     virtual std::string desktopFolder() = 0;
     virtual std::string systemFolder() = 0;
     virtual std::string programPath() = 0;
     // The user's own local application data folder (which an ordinary user
-    // can write); empty when the shell cannot say.
+    // can write); empty when the shell cannot say or the code page cannot
+    // hold it.
     virtual std::string localAppDataFolder() = 0;
     // True only for a folder.
     virtual bool directoryExists(const std::string& path) = 0;

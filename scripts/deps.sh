@@ -18,7 +18,8 @@ jobs="$(nproc 2>/dev/null || echo 2)"
 mingw_sysroot=/usr/x86_64-w64-mingw32
 
 # Bump when the way the libraries are built changes, so caches get rebuilt.
-recipe=1
+# 2: hardened (stack protector and _FORTIFY_SOURCE, from the toolchain file).
+recipe=2
 
 export DEBIAN_FRONTEND=noninteractive
 
@@ -179,6 +180,20 @@ build_libpng() {
 
 compiler_version() { x86_64-w64-mingw32-gcc-posix -dumpversion; }
 
+# The toolchain file gives every cross build the hardening flags: the
+# library's build took them, and its code calls the stack protector.
+check_hardened() {
+  local archive="$1" build="$2" symbols flags
+  flags="$(sed -n 's/^CMAKE_C_FLAGS:STRING=//p' "$build/CMakeCache.txt")"
+  case "$flags" in
+    *-fstack-protector-strong*-D_FORTIFY_SOURCE=2*) ;;
+    *) die "$(basename "$archive") was built with C flags '$flags', without the hardening flags" ;;
+  esac
+  symbols="$(x86_64-w64-mingw32-nm "$archive" 2>/dev/null)"
+  grep -q ' U __stack_chk_fail$' <<<"$symbols" ||
+    die "$(basename "$archive") has no stack protector"
+}
+
 stamp_current() {
   [ -f "$stamp" ] &&
     grep -qx "recipe=$recipe" "$stamp" &&
@@ -213,6 +228,8 @@ cross_build_libraries() {
   [ -f "$stage/lib/libjpeg.a" ] || die "libjpeg.a was not installed"
   [ -f "$stage/lib/libpng16.a" ] || die "libpng16.a was not installed"
   ! ls "$stage"/lib/*.dll.a >/dev/null 2>&1 || die "an import library was installed"
+  check_hardened "$stage/lib/libjpeg.a" "$work/jpeg/build-jpeg"
+  check_hardened "$stage/lib/libpng16.a" "$work/png/build-png"
 
   cat >"$stage/kv528-deps.stamp" <<EOF
 recipe=$recipe

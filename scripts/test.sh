@@ -140,6 +140,44 @@ stage_fuzz() {
   return $rc
 }
 
+# The hardened build: the program and PHook.dll compiled with the stack
+# protector and _FORTIFY_SOURCE, the program linked with GCC's checks (the
+# link map names the libssp members it took, as the shipped files are
+# stripped), marked terminal-server aware, and PHook.dll with its version
+# record.
+check_hardened_build() {
+  local rel=build/mingw/release source map flags
+  for source in app/main.cpp phook/PHook.cpp; do
+    flags="$(python3 -c 'import json, os, sys
+for e in json.load(open(sys.argv[1])):
+    if os.path.realpath(e["file"]) == os.path.realpath(sys.argv[2]):
+        print(e.get("command") or " ".join(e["arguments"]))' build/mingw/compile_commands.json "$source")"
+    case "$flags" in
+      *-fstack-protector-strong*-D_FORTIFY_SOURCE=2*) ;;
+      *) echo "mingw: $source was compiled without the hardening flags: $flags" >&2; return 1 ;;
+    esac
+  done
+  map=build/mingw/app/kv528.map
+  if ! grep -q 'libssp\.a(ssp\.o)' "$map" || ! grep -Eq 'libssp\.a\([a-z]+-chk\.o\)' "$map"; then
+    echo "mingw: kv528.exe was linked without the stack protector or the checked functions ($map)" >&2
+    return 1
+  fi
+  if ! x86_64-w64-mingw32-objdump -p "$rel/kv528.exe" | grep -q 'TERMINAL_SERVICE_AWARE'; then
+    echo "mingw: kv528.exe is not marked terminal-server aware" >&2
+    return 1
+  fi
+  if ! python3 - "$rel/PHook.dll" "$(sed -n 's/^project(kv528 VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)" <<'PY'
+import sys
+data = open(sys.argv[1], "rb").read()
+wanted = ("VS_VERSION_INFO", "FileVersion", sys.argv[2])
+sys.exit(0 if all(w.encode("utf-16-le") in data for w in wanted) else 1)
+PY
+  then
+    echo "mingw: PHook.dll has no version record of the project version" >&2
+    return 1
+  fi
+}
+
 stage_mingw() {
   cmake --preset mingw && cmake --build --preset mingw --parallel "$jobs" || return 1
   local rel=build/mingw/release f bad
@@ -156,6 +194,7 @@ stage_mingw() {
       return 1
     fi
   done
+  check_hardened_build || return 1
   # The downloads: the setup program (64-bit) and the zip, with their checksums.
   local dl=build/mingw/downloads setup zip
   setup="$(compgen -G "$dl/kv528-*-setup.exe" || true)"

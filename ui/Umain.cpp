@@ -143,7 +143,7 @@ void TfrmMain::FormCreate() {
     editSavePath.setText(state_.SaveDir.ansi());
 
     const std::string systemFolder = platform_.systemFolder();
-    state_.WatermarkSourcePath = folderOf(platform_, platform_.programPath()) + "kv528.dll";
+    state_.WatermarkSourcePath = programFolder(platform_, platform_) + "kv528.dll";
 
     if (auto png = provideWatermark(
             {.files = platform_, .library = platform_, .boxes = platform_, .codePage = platform_},

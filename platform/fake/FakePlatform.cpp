@@ -5,6 +5,7 @@
 
 #include "base/AnsiPath.h"
 #include "base/Failure.h"
+#include "base/PathFailures.h"
 #include "platform/fake/FakeScreenImage.h"
 
 namespace kv528 {
@@ -307,12 +308,31 @@ std::unique_ptr<ScreenImage> FakePlatform::captureScreen(ScreenSize size) {
 
 std::string FakePlatform::desktopFolder() {
     log.push_back("SHGetSpecialFolderLocation");
+    if (desktopWide) {
+        return wideToAnsi(*desktopWide);
+    }
+    if (desktop.empty()) {
+        throw folderNotKnown(kDesktopFolder);
+    }
     return desktop;
 }
 
-std::string FakePlatform::systemFolder() { return system; }
+std::string FakePlatform::systemFolder() {
+    if (system.empty()) {
+        throw folderNotKnown(kSystemFolder);
+    }
+    return system;
+}
 
-std::string FakePlatform::programPath() { return program; }
+std::string FakePlatform::programPath() {
+    if (programWide) {
+        return wideToAnsi(*programWide);
+    }
+    if (program.empty()) {
+        throw folderNotKnown(kProgramFolder);
+    }
+    return program;
+}
 
 std::size_t FakePlatform::lastSeparatorOf(const std::string& path) const {
     return lastSeparator(path, [this](unsigned char byte) { return leadBytes.count(byte) != 0; });
@@ -412,6 +432,9 @@ void FakePlatform::CrFloder2006(std::u16string& saveDir) {
     const std::string path = wideToAnsi(saveDir);
     log.push_back("CrFloder2006 " + path);
     makeFolders(path);
+    if (libraryLeavesSaveDir) {
+        saveDir = *libraryLeavesSaveDir;
+    }
 }
 
 void FakePlatform::FileCopy(const std::string& source, const std::string& destination) {
@@ -423,7 +446,8 @@ void FakePlatform::FileCopy(const std::string& source, const std::string& destin
     files[destination] = files[source];
 }
 
-// --- code page: bytes map one to one, so any ANSI text survives a round trip ---
+// --- code page: bytes map one to one, so any ANSI text survives a round
+// trip; a wide character above U+00FF has no byte and does not convert ---
 
 void FakePlatform::useCodePage936() {
     leadBytes.clear();
@@ -443,6 +467,9 @@ std::u16string FakePlatform::ansiToWide(const std::string& ansi) {
 std::string FakePlatform::wideToAnsi(const std::u16string& wide) {
     std::string ansi;
     for (const char16_t c : wide) {
+        if (c > 0xFF) {
+            throw pathOutsideCodePage(wide);
+        }
         ansi.push_back(static_cast<char>(static_cast<unsigned char>(c)));
     }
     return ansi;

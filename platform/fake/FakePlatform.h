@@ -126,6 +126,15 @@ public:
     std::string system = "C:\\windows\\system32";
     std::string program = "C:\\Tools\\kv528.exe";
     std::string localAppData = "C:\\Users\\player\\AppData\\Local";
+    // The Desktop and the program file as the system holds them (UTF-16),
+    // instead of the ANSI fields above: a name the code page may not hold.
+    // An empty ANSI field is a folder the system does not name.
+    std::optional<std::u16string> desktopWide;
+    std::optional<std::u16string> programWide;
+    // What CrFloder2006 leaves in the variable it is handed, when set.
+    std::optional<std::u16string> libraryLeavesSaveDir;
+    // The code page holds the characters U+0000 to U+00FF, one byte each;
+    // any other character does not convert.
     std::set<unsigned char> leadBytes;  // empty: a single-byte code page
     void useCodePage936();
 

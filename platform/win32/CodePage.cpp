@@ -2,9 +2,11 @@
 
 #include "platform/win32/WinApi.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "base/Failure.h"
+#include "base/PathFailures.h"
 
 namespace kv528::win32 {
 namespace {
@@ -44,12 +46,36 @@ std::string fromWide(UINT codePage, const std::wstring& wide) {
     return text;
 }
 
+// Without best-fit substitutes, which would turn "Ł" into "L" or a
+// fullwidth "＼" into a separator, and with a check that every character came
+// back as it was: what does not is no path of the program.
+std::string exactAnsi(const std::wstring& wide) {
+    if (wide.empty()) {
+        return {};
+    }
+    const UINT codePage = ::GetACP();
+    const bool utf8 = codePage == CP_UTF8;  // takes neither the flag nor a default character
+    const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
+    const int length = checkedLength(wide.size());
+    const int needed =
+        ::WideCharToMultiByte(codePage, flags, wide.data(), length, nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(std::max(needed, 0)), '\0');
+    BOOL usedDefault = FALSE;
+    if (needed <= 0 ||
+        ::WideCharToMultiByte(codePage, flags, wide.data(), length, text.data(), needed, nullptr,
+                              utf8 ? nullptr : &usedDefault) != needed ||
+        usedDefault || toWide(codePage, text) != wide) {
+        throw pathOutsideCodePage(std::u16string(wide.begin(), wide.end()));
+    }
+    return text;
+}
+
 }  // namespace
 
 std::wstring utf8ToWide(const std::string& utf8) { return toWide(CP_UTF8, utf8); }
 std::string wideToUtf8(const std::wstring& wide) { return fromWide(CP_UTF8, wide); }
 std::wstring ansiToWide(const std::string& ansi) { return toWide(CP_ACP, ansi); }
-std::string wideToAnsi(const std::wstring& wide) { return fromWide(CP_ACP, wide); }
+std::string wideToAnsi(const std::wstring& wide) { return exactAnsi(wide); }
 std::string ansiToUtf8(const std::string& ansi) { return wideToUtf8(ansiToWide(ansi)); }
 
 }  // namespace kv528::win32

@@ -8,6 +8,8 @@ namespace kv528::win32 {
 std::wstring utf8ToWide(const std::string& utf8);
 std::string wideToUtf8(const std::wstring& wide);
 std::wstring ansiToWide(const std::string& ansi);
+// Exact: throws the path failure when a character has no form of its own in
+// the ANSI code page (no best-fit substitute, no default character).
 std::string wideToAnsi(const std::wstring& wide);
 std::string ansiToUtf8(const std::string& ansi);
 

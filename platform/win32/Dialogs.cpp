@@ -38,11 +38,13 @@ BoxResult showMessageBox(HWND owner, const std::string& textUtf8, const std::str
     }
 }
 
+// The wide dialog, so that the confirmed name is converted here, exactly:
+// a name the code page cannot hold throws instead of naming another folder.
 std::optional<std::string> showOpenFileDialog(HWND owner, const std::string& initialFileName) {
-    std::vector<char> fileName(kFileNameBufferSize, '\0');
-    std::copy_n(initialFileName.begin(), std::min(initialFileName.size(), fileName.size() - 1),
-                fileName.begin());
-    OPENFILENAMEA dialog{};
+    std::vector<wchar_t> fileName(kFileNameBufferSize, L'\0');
+    const std::wstring initial = ansiToWide(initialFileName);
+    std::copy_n(initial.begin(), std::min(initial.size(), fileName.size() - 1), fileName.begin());
+    OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = owner;
     dialog.lpstrFile = fileName.data();
@@ -50,10 +52,10 @@ std::optional<std::string> showOpenFileDialog(HWND owner, const std::string& ini
     // Neither the file nor its folder need exist: the whole confirmed name
     // is taken as the folder to save into.
     dialog.Flags = OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_EXPLORER;
-    if (!::GetOpenFileNameA(&dialog)) {
+    if (!::GetOpenFileNameW(&dialog)) {
         return std::nullopt;
     }
-    return std::string(fileName.data());
+    return wideToAnsi(std::wstring(fileName.data()));
 }
 
 }  // namespace kv528::win32

@@ -17,7 +17,8 @@ HWND boxOwner(BoxOwner owner, HWND mainWindow);
 BoxResult showMessageBox(HWND owner, const std::string& textUtf8, const std::string& captionUtf8,
                          BoxButtons buttons, BoxIcon icon);
 
-// The name the user confirmed, or nothing on cancel.
+// The name the user confirmed, or nothing on cancel; throws Failure when the
+// code page cannot hold the name.
 std::optional<std::string> showOpenFileDialog(HWND owner, const std::string& initialFileName);
 
 }  // namespace kv528::win32

@@ -1,51 +1,75 @@
 #include "platform/win32/KnownFolders.h"
 
+#include <knownfolders.h>
+
 #include <vector>
 
+#include "base/PathFailures.h"
+#include "platform/win32/CodePage.h"
 #include "platform/win32/Handles.h"
 
 namespace kv528::win32 {
+namespace {
 
-std::string desktopFolder(HWND owner) {
-    UniqueItemList items;
-    if (FAILED(::SHGetSpecialFolderLocation(owner, CSIDL_DESKTOP, items.addressOf())) || !items) {
+using UniqueTaskText = UniqueAny<NullIsInvalid<wchar_t*, ::CoTaskMemFree>>;
+
+// The folder as the system holds it (UTF-16), or empty.
+std::wstring knownFolder(REFKNOWNFOLDERID folder) {
+    UniqueTaskText path;
+    if (FAILED(::SHGetKnownFolderPath(folder, 0, nullptr, path.addressOf())) || !path) {
         return {};
     }
-    char path[MAX_PATH] = {};
-    if (!::SHGetPathFromIDListA(items.get(), path)) {
-        return {};
-    }
-    return path;
+    return path.get();
 }
+
+std::wstring desktopFolderWide(HWND owner) {
+    UniqueItemList items;
+    if (SUCCEEDED(::SHGetSpecialFolderLocation(owner, CSIDL_DESKTOP, items.addressOf())) && items) {
+        wchar_t path[MAX_PATH] = {};
+        if (::SHGetPathFromIDListW(items.get(), path) && path[0] != L'\0') {
+            return path;
+        }
+    }
+    // A Desktop path longer than MAX_PATH does not fit the item list's
+    // answer; the known-folder call has no such limit.
+    return knownFolder(FOLDERID_Desktop);
+}
+
+// The ANSI form of a folder the program builds paths on; never empty.
+std::string ansiFolder(const std::wstring& wide, const char* what) {
+    if (wide.empty()) {
+        throw folderNotKnown(what);
+    }
+    return wideToAnsi(wide);
+}
+
+}  // namespace
+
+std::string desktopFolder(HWND owner) { return ansiFolder(desktopFolderWide(owner), kDesktopFolder); }
 
 std::string systemFolder() {
     constexpr UINT kBufferSize = 256;
-    char path[kBufferSize] = {};
-    const UINT length = ::GetSystemDirectoryA(path, kBufferSize);
-    if (length == 0 || length >= kBufferSize) {
-        return {};
-    }
-    return std::string(path, length);
+    wchar_t path[kBufferSize] = {};
+    const UINT length = ::GetSystemDirectoryW(path, kBufferSize);
+    return ansiFolder(length < kBufferSize ? std::wstring(path, length) : std::wstring(), kSystemFolder);
 }
 
 std::string localAppDataFolder() {
-    char path[MAX_PATH] = {};
-    if (FAILED(::SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path))) {
-        return {};
+    const std::wstring wide = knownFolder(FOLDERID_LocalAppData);
+    try {
+        return wideToAnsi(wide);
+    } catch (const Failure&) {
+        return {};  // a folder the code page cannot hold is no stand-in for the system folder
     }
-    return path;
 }
 
 std::string programPath() {
-    std::vector<char> path(MAX_PATH);
+    std::vector<wchar_t> path(MAX_PATH);
     for (;;) {
         const DWORD size = static_cast<DWORD>(path.size());
-        const DWORD length = ::GetModuleFileNameA(nullptr, path.data(), size);
-        if (length == 0) {
-            return {};
-        }
+        const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), size);
         if (length < size) {
-            return std::string(path.data(), length);
+            return ansiFolder(std::wstring(path.data(), length), kProgramFolder);
         }
         path.resize(path.size() * 2);  // truncated: try a larger buffer
     }

@@ -11,9 +11,11 @@ constexpr int kDefaultDpi = 96;
 constexpr int kEffectiveDpi = 0;  // MDT_EFFECTIVE_DPI
 using MonitorDpiFunction = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
 
-// shcore.dll is looked up at run time: Windows 7 has none.
+// shcore.dll is looked up at run time: Windows 7 has none. It comes from
+// the system folder only; a system that cannot load it from there (Windows 7
+// without the flag) has none to load, and the system-wide density serves.
 int monitorDpi(HMONITOR monitor) noexcept {
-    const UniqueModule shcore(::LoadLibraryW(L"shcore.dll"));
+    const UniqueModule shcore(::LoadLibraryExW(L"shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
     if (!shcore) {
         return 0;
     }

@@ -6,6 +6,7 @@
 
 #include "platform/win32/CodePage.h"
 #include "platform/win32/Dialogs.h"
+#include "platform/win32/DllSearch.h"
 #include "platform/win32/DpiAwareness.h"
 #include "platform/win32/Files.h"
 #include "platform/win32/FileLibrary.h"
@@ -28,7 +29,11 @@ std::wstring fromU16(const std::u16string& wide) { return {wide.begin(), wide.en
 
 }  // namespace
 
-Win32Platform::Win32Platform() { declareDpiAwareness(); }
+Win32Platform::Win32Platform() {
+    // First of all, before any library is loaded at run time.
+    restrictDllSearchToSystemFolder();
+    declareDpiAwareness();
+}
 
 Win32Platform::~Win32Platform() {
     // The window and the cached bitmap go before COM does.

@@ -118,6 +118,19 @@ def template_prefix(work_root):
     return out.stdout.decode().strip().splitlines()[-1]
 
 
+@pytest.fixture(scope="session")
+def chinese_locale(work_root):
+    """Environment for a Chinese (PRC) system: a zh_CN.UTF-8 locale made in the run's folder."""
+    root = os.path.join(work_root, "locales")
+    if not os.path.isdir(os.path.join(root, "zh_CN.UTF-8")):
+        os.makedirs(root, exist_ok=True)
+        made = subprocess.run(["localedef", "-i", "zh_CN", "-f", "UTF-8", os.path.join(root, "zh_CN.UTF-8")],
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        if made.returncode != 0:
+            pytest.skip(f"localedef zh_CN.UTF-8 failed: {made.stdout.decode(errors='replace')}")
+    return {"LOCPATH": root, "LANG": "zh_CN.UTF-8", "LC_ALL": "zh_CN.UTF-8"}
+
+
 @pytest.fixture
 def test_dir(work_root, request):
     """A folder for this test alone; kept when the test fails, for a look afterwards."""

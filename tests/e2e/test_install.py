@@ -402,19 +402,6 @@ def test_uninstall_leaves_a_desktop_shortcut_that_setup_did_not_make(installatio
 
 # The setup program's pages, in the language of the system it runs on.
 
-@pytest.fixture(scope="session")
-def chinese_locale(work_root):
-    """Environment for a Chinese (PRC) system: a zh_CN.UTF-8 locale made in the run's folder."""
-    root = os.path.join(work_root, "locales")
-    if not os.path.isdir(os.path.join(root, "zh_CN.UTF-8")):
-        os.makedirs(root, exist_ok=True)
-        made = subprocess.run(["localedef", "-i", "zh_CN", "-f", "UTF-8", os.path.join(root, "zh_CN.UTF-8")],
-                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-        if made.returncode != 0:
-            pytest.skip(f"localedef zh_CN.UTF-8 failed: {made.stdout.decode(errors='replace')}")
-    return {"LOCPATH": root, "LANG": "zh_CN.UTF-8", "LC_ALL": "zh_CN.UTF-8"}
-
-
 PAGES = {
     "English": ("kv528 Setup", ["Next >", "Cancel", "Browse..."], "Destination Folder"),
     "Chinese": ("kv528 安装", ["下一步(N) >", "取消(C)", "浏览(B)..."], "安装目录"),

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/Failure.h"
+#include "base/PathFailures.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/MakePlatform.h"
 #include "platform/win32/ScreenCapture.h"
@@ -365,10 +366,41 @@ void checkCodePage(Platform& platform) {
     if (::GetACP() == 936) {
         const std::string nihao = "\xC4\xE3\xBA\xC3";
         check(platform.ansiToWide(nihao) == u"\u4F60\u597D", "code page 936 text converts");
+        check(platform.wideToAnsi(u"C:\\\u4F60\u597D") == "C:\\" + nihao, "code page 936 text converts back");
         check(platform.isLeadByte(0xC4) && !platform.isLeadByte('\\'), "code page 936 lead bytes");
     } else {
         check(!platform.isLeadByte(0xC4), "no lead bytes outside double-byte code pages");
     }
+    // No best-fit substitute: "Ł" is not "L", a fullwidth "＼" no separator
+    // (code page 936 has that character of its own), and a character without
+    // any form no "?".
+    std::vector<std::u16string> outside = {u"C:\\t\\\u0141\u00F3d\u017A", u"C:\\t\\\U0001F600"};
+    if (::GetACP() != 936) {
+        outside.push_back(u"C:\\t\\a\uFF3C..\uFF3Cb");
+    }
+    for (const std::u16string& path : outside) {
+        const std::string text = failureText([&] { platform.wideToAnsi(path); });
+        check(text.find("cannot hold") != std::string::npos,
+              "a path the code page cannot hold does not convert: " + utf8Of(path));
+    }
+}
+
+// Once the platform is made, a library loaded by name comes from the system
+// folder only: a copy of one beside the program is not taken, while the
+// system's own still loads.
+void checkLibrarySearch() {
+    wchar_t program[MAX_PATH] = {};
+    const DWORD length = ::GetModuleFileNameW(nullptr, program, MAX_PATH);
+    std::wstring folder(program, length);
+    folder.resize(folder.find_last_of(L'\\') + 1);
+    const std::wstring planted = folder + L"kv528-planted.dll";
+    check(::CopyFileW((folder + L"PHook.dll").c_str(), planted.c_str(), FALSE) != FALSE,
+          "a library is planted beside the program");
+    const win32::UniqueModule fromProgramFolder(::LoadLibraryW(L"kv528-planted.dll"));
+    check(!fromProgramFolder, "a library beside the program is not loaded by name");
+    const win32::UniqueModule fromSystemFolder(::LoadLibraryW(L"shcore.dll"));
+    check(static_cast<bool>(fromSystemFolder), "a library of the system folder loads by name");
+    ::DeleteFileW(planted.c_str());
 }
 
 }  // namespace
@@ -387,6 +419,7 @@ int main(int argc, char** argv) {
         checkFiles(*platform, root);
         checkProfile(*platform, root);
         checkCodePage(*platform);
+        checkLibrarySearch();
         checkScreenCapture(*platform);
         checkWindowAndCapture(*platform);
         checkSessionInstance();

@@ -191,10 +191,11 @@ class OpenDialog:
     FILE_NAME_ID = 1148
     LOOK_IN_ID = 1137
 
-    def __init__(self, kv528, display, timeout=10):
+    def __init__(self, kv528, display, timeout=10, title="Open"):
+        """`title`: the system's own, "打开" under a Chinese locale."""
         self.kv528 = kv528
         self.display = display
-        windows = poll(lambda: [w for w in kv528.boxes() if w["title"] == "Open"], timeout, 0.1, "open-file dialog")
+        windows = poll(lambda: [w for w in kv528.boxes() if w["title"] == title], timeout, 0.1, "open-file dialog")
         self.window = windows[0]
         self.hwnd = self.window["hwnd"]
         # Ready once the file-name box holds the starting name.
@@ -218,6 +219,15 @@ class OpenDialog:
         self.display.run("xdotool", "type", "--delay", "15", text)
         self.display.run("xdotool", "keyup", "shift")
         poll(lambda: self.file_name() == text, 5, 0.1, f"{text!r} typed into the file-name box")
+
+    def set_name(self, text):
+        """Puts text into the file-name box from inside the system (WM_SETTEXT), for characters that X
+        key presses do not bring: another script, fullwidth forms."""
+        edit = [c for c in self.kv528.wintool.children(self.hwnd)
+                if c["id"] == self.FILE_NAME_ID and c["class"] == "Edit" and c["visible"]]
+        assert len(edit) == 1, edit
+        assert self.kv528.wintool.set_text(edit[0]["hwnd"], text) == 0
+        poll(lambda: self.file_name() == text, 5, 0.1, f"{text!r} in the file-name box")
 
     def _closed(self):
         return not any(w["hwnd"] == self.hwnd for w in self.kv528.boxes())

@@ -64,6 +64,9 @@ class WinTool:
     def click(self, hwnd, control_id):
         return self._run("click", hwnd, control_id).returncode
 
+    def set_text(self, hwnd, text):
+        return self._run("settext", hwnd, text).returncode
+
     def close(self, hwnd):
         return self._run("close", hwnd).returncode
 

@@ -17,6 +17,18 @@ int clickButton(HWND dialog, int id) {
     return PostMessageW(button, BM_CLICK, 0, 0) ? 0 : 4;
 }
 
+int setText(HWND control, const wchar_t* text) {
+    if (!IsWindow(control)) {
+        return 3;
+    }
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000,
+                               &result) != 0 &&
+                   result != 0
+               ? 0
+               : 4;
+}
+
 int postClose(HWND window) {
     if (!IsWindow(window)) {
         return 3;

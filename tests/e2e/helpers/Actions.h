@@ -7,6 +7,10 @@ namespace wintool {
 
 // `click HWND ID`: presses the dialog button with that control id (BM_CLICK).
 int clickButton(HWND dialog, int id);
+// `settext HWND TEXT`: sets the text of an edit control (WM_SETTEXT), for
+// text that X key presses cannot carry into the program, such as characters
+// of another script.
+int setText(HWND control, const wchar_t* text);
 // `close HWND`: posts WM_CLOSE, as a taskbar close does.
 int postClose(HWND window);
 // `show HWND CMD`: ShowWindow with a numeric SW_ command (9 = SW_RESTORE).

@@ -27,7 +27,8 @@ int numberArgument(const wchar_t* text) { return static_cast<int>(std::wcstol(te
 int usage() {
     wintool::emit(
         "usage: wintool windows [--exe NAME] [--class NAME] [--visible] | children HWND | box HWND |"
-        " click HWND ID | close HWND | show HWND SW | move HWND X Y | key HWND VK | dpichange HWND DPI |"
+        " click HWND ID | settext HWND TEXT | close HWND | show HWND SW | move HWND X Y | key HWND VK | "
+        "dpichange HWND DPI |"
         " version FILE | endsession HWND 0|1 | syscolor INDEX [RRGGBB [PID]] | gdicount PID | screen |"
         " folder CSIDL | record LOG ARG...");
     return 2;
@@ -77,6 +78,9 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (command == L"click" && rest == 2) {
         return wintool::clickButton(windowArgument(args[0]), numberArgument(args[1]));
+    }
+    if (command == L"settext" && rest == 2) {
+        return wintool::setText(windowArgument(args[0]), args[1]);
     }
     if (command == L"close" && rest == 1) {
         return wintool::postClose(windowArgument(args[0]));
