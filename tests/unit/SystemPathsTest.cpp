@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <set>
 #include <string>
@@ -89,7 +90,7 @@ TEST(SystemPaths, AnotherFolderCanBeChosenWhenTheDesktopIsUnusable) {
         };
         clickOn(s.platform, "imgSavePath");
 
-        EXPECT_EQ(s.platform.dialogStartNames, std::vector<std::string>{"kv528"});
+        EXPECT_EQ(std::count(s.platform.log.begin(), s.platform.log.end(), "OpenDialog kv528"), 1);
         EXPECT_EQ(s.platform.pathBox, "D:\\shots\\");
         EXPECT_EQ(s.platform.profiles["C:\\Tools\\Config.ini"]["setting"]["FileSavePath"], "D:\\shots\\");
         s.pressStart();
