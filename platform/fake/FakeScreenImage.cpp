@@ -97,6 +97,9 @@ public:
         memory_.resize(static_cast<std::size_t>(layout_.fileBytes()));
         ++platform_.liveScreenBitmaps;
         platform_.log.push_back("CreateBitmap");
+        if (platform_.beforeScreenCopy) {
+            platform_.beforeScreenCopy();
+        }
         platform_.log.push_back("BitBlt");
         copyScreen();
     }

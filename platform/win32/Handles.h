@@ -68,6 +68,7 @@ using UniqueMemoryDC = UniqueAny<NullIsInvalid<HDC, ::DeleteDC>>;  // from Creat
 using UniqueBstr = UniqueAny<NullIsInvalid<BSTR, ::SysFreeString>>;
 using UniqueItemList = UniqueAny<NullIsInvalid<LPITEMIDLIST, ::CoTaskMemFree>>;
 using UniqueModule = UniqueAny<NullIsInvalid<HMODULE, ::FreeLibrary>>;  // from LoadLibrary
+using UniqueIcon = UniqueAny<NullIsInvalid<HICON, ::DestroyIcon>>;      // from LoadImage, not shared
 
 // A device context from GetDC, released with ReleaseDC and the same window.
 class WindowDC {

@@ -1,6 +1,7 @@
 #include "platform/win32/MainWindow.h"
 
 #include "base/Failure.h"
+#include "platform/win32/ScreenDensity.h"
 #include "platform/win32/SystemError.h"
 
 namespace kv528::win32 {
@@ -11,6 +12,28 @@ constexpr int kIconResourceId = 1;
 constexpr UINT kDpiChanged = 0x02E0;  // WM_DPICHANGED, Windows 8.1 and later
 
 HINSTANCE moduleInstance() { return ::GetModuleHandleW(nullptr); }
+
+using MetricForDpiFunction = int(WINAPI*)(int, UINT);
+
+// The system's large icon size at a density. GetSystemMetricsForDpi is
+// looked up at run time (Windows 10 1607 and later); before it, the
+// system's own size.
+int largeIconSize(int dpi) noexcept {
+    static const auto metricForDpi = [] {
+        const HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
+        // The usual cast through a generic function pointer, since the
+        // function's type is known only here.
+        return user32 == nullptr ? nullptr
+                                 : reinterpret_cast<MetricForDpiFunction>(reinterpret_cast<void (*)()>(
+                                       ::GetProcAddress(user32, "GetSystemMetricsForDpi")));
+    }();
+    if (metricForDpi != nullptr && dpi > 0) {
+        if (const int size = metricForDpi(SM_CXICON, static_cast<UINT>(dpi)); size > 0) {
+            return size;
+        }
+    }
+    return ::GetSystemMetrics(SM_CXICON);
+}
 
 [[noreturn]] void failWithSystemReason(const char* what) {
     const DWORD error = ::GetLastError();
@@ -66,6 +89,7 @@ MainWindow::MainWindow(WindowEvents& events, const std::wstring& title, int clie
         failWithSystemReason("Unable to create the main window");
     }
     window_ = created;
+    setLargeIcon(primaryScreenDpi());
 }
 
 MainWindow::~MainWindow() { destroy(); }
@@ -77,6 +101,20 @@ void MainWindow::show(int left, int top) {
     ::SetWindowPos(window_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     ::ShowWindow(window_, SW_SHOWNORMAL);
     ::UpdateWindow(window_);
+}
+
+void MainWindow::setLargeIcon(int dpi) noexcept {
+    if (window_ == nullptr) {
+        return;
+    }
+    const int size = largeIconSize(dpi);
+    UniqueIcon icon(static_cast<HICON>(
+        ::LoadImageW(moduleInstance(), MAKEINTRESOURCEW(kIconResourceId), IMAGE_ICON, size, size, 0)));
+    if (!icon) {
+        return;  // the class's icon stays
+    }
+    ::SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon.get()));
+    largeIcon_ = std::move(icon);  // the one it replaced is no longer shown
 }
 
 void MainWindow::destroy() noexcept {
@@ -223,7 +261,15 @@ LRESULT MainWindow::handleMessage(HWND window, UINT message, WPARAM wParam, LPAR
         case kDpiChanged:
             // The window lays itself out at the new density; the rectangle the
             // system suggests is not used.
+            setLargeIcon(LOWORD(wParam));
             events_.densityChanged(LOWORD(wParam));
+            return 0;
+        case WM_DISPLAYCHANGE:
+            // A new size, primary screen or rotation: the window places
+            // itself on the primary screen again (a new primary screen may
+            // have another density).
+            setLargeIcon(primaryScreenDpi());
+            events_.displayChanged();
             return 0;
         case WM_WINDOWPOSCHANGED:
             if (const auto* place = reinterpret_cast<const WINDOWPOS*>(lParam);

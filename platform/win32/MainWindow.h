@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/WindowHost.h"
+#include "platform/win32/Handles.h"
 #include "platform/win32/PathEdit.h"
 
 namespace kv528::win32 {
@@ -52,11 +53,15 @@ private:
     LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     void reportUnexpected(const char* message) noexcept;
+    // The large icon (Alt+Tab, the taskbar) at the size for the density.
+    void setLargeIcon(int dpi) noexcept;
     void paint();
     void mouseMove(LPARAM lParam);
     bool setCursor(WPARAM wParam, LPARAM lParam);
 
     WindowEvents& events_;
+    // Outlives the window, which only borrows it.
+    UniqueIcon largeIcon_;
     HWND window_ = nullptr;
     PathEdit pathBox_;
     std::set<int> runningTimers_;

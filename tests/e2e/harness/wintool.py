@@ -82,6 +82,13 @@ class WinTool:
         """WM_DPICHANGED to the window, answered before this returns."""
         return self._run("dpichange", hwnd, dpi).returncode
 
+    def display_mode(self, width, height):
+        """Sets the primary display to width x height (ChangeDisplaySettingsEx); every top-level
+        window hears WM_DISPLAYCHANGE. Only a Wine virtual desktop can change its size."""
+        mode = self._lines("display", width, height)[0]
+        assert mode["result"] == 0, mode
+        return mode["width"], mode["height"]
+
     def end_session(self, hwnd, ending):
         """Log-off as Windows does it: WM_QUERYENDSESSION, then WM_ENDSESSION with `ending`; a
         process still there once its window has answered a real end is ended (ENDED_BY_SYSTEM)."""

@@ -27,7 +27,8 @@ int numberArgument(const wchar_t* text) { return static_cast<int>(std::wcstol(te
 int usage() {
     wintool::emit(
         "usage: wintool windows [--exe NAME] [--class NAME] [--visible] | children HWND | box HWND |"
-        " click HWND ID | close HWND | show HWND SW | move HWND X Y | key HWND VK | dpichange HWND DPI |"
+        " click HWND ID | close HWND | show HWND SW | move HWND X Y | key HWND VK | dpichange HWND DPI | "
+        "display W H |"
         " version FILE | endsession HWND 0|1 | syscolor INDEX [RRGGBB [PID]] | gdicount PID | screen |"
         " folder CSIDL | record LOG ARG...");
     return 2;
@@ -92,6 +93,9 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (command == L"dpichange" && rest == 2) {
         return wintool::sendDpiChange(windowArgument(args[0]), numberArgument(args[1]));
+    }
+    if (command == L"display" && rest == 2) {
+        return wintool::changeDisplayMode(numberArgument(args[0]), numberArgument(args[1]));
     }
     if (command == L"endsession" && rest == 2) {
         return wintool::endSession(windowArgument(args[0]), numberArgument(args[1]) != 0);
