@@ -13,7 +13,7 @@ ENDED_BY_SYSTEM = 77  # exit code of a process that `endsession` had to end
 
 
 # Commands that only read: safe to run again.
-QUERIES = {"windows", "children", "box", "version", "gdicount", "screen", "folder"}
+QUERIES = {"windows", "children", "box", "version", "gdicount", "screen", "folder", "foreground"}
 
 
 class WinTool:
@@ -116,6 +116,11 @@ class WinTool:
 
     def folder(self, csidl):
         return self._lines("folder", csidl)[0]["path"]
+
+    def foreground(self):
+        """The foreground window (as `windows` describes one), or None."""
+        lines = self._lines("foreground")
+        return lines[0] if lines else None
 
     def screen(self):
         """Screen size, DPI and colour depth as a program sees them."""

@@ -29,7 +29,8 @@ int usage() {
         "usage: wintool windows [--exe NAME] [--class NAME] [--visible] | children HWND | box HWND |"
         " click HWND ID | close HWND | show HWND SW | move HWND X Y | key HWND VK | dpichange HWND DPI | "
         "display W H |"
-        " version FILE | endsession HWND 0|1 | syscolor INDEX [RRGGBB [PID]] | gdicount PID | screen |"
+        " version FILE | endsession HWND 0|1 | syscolor INDEX [RRGGBB [PID]] | gdicount PID | foreground | "
+        "screen |"
         " folder CSIDL | record LOG ARG...");
     return 2;
 }
@@ -109,6 +110,9 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (command == L"gdicount" && rest == 1) {
         return wintool::countGdiObjects(static_cast<DWORD>(numberArgument(args[0])));
+    }
+    if (command == L"foreground" && rest == 0) {
+        return wintool::describeForeground();
     }
     if (command == L"screen" && rest == 0) {
         return describeScreen();
