@@ -76,6 +76,38 @@ private:
     HDC dc_;
 };
 
+// Where the primary screen's work area starts: a restored place is kept
+// relative to it (workspace coordinates).
+POINT workAreaOrigin() noexcept {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    const HMONITOR primary = ::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+    if (primary == nullptr || !::GetMonitorInfoW(primary, &info)) {
+        return POINT{0, 0};
+    }
+    return POINT{info.rcWork.left - info.rcMonitor.left, info.rcWork.top - info.rcMonitor.top};
+}
+
+// A minimised window is moved and sized where it comes back when restored;
+// the minimised stub stays where the system keeps it.
+template <typename Change>
+void changeRestoredPlace(HWND window, Change change) {
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    if (!::GetWindowPlacement(window, &placement)) {
+        return;
+    }
+    const POINT origin = workAreaOrigin();
+    RECT place = placement.rcNormalPosition;
+    ::OffsetRect(&place, origin.x, origin.y);
+    change(place);
+    ::OffsetRect(&place, -origin.x, -origin.y);
+    placement.rcNormalPosition = place;
+    placement.flags = 0;
+    placement.showCmd = SW_SHOWMINNOACTIVE;
+    ::SetWindowPlacement(window, &placement);
+}
+
 }  // namespace
 
 MainWindow::MainWindow(WindowEvents& events, const std::wstring& title, int clientWidth, int clientHeight)
@@ -136,14 +168,22 @@ void MainWindow::setTitle(const std::wstring& title) {
 }
 
 void MainWindow::move(int left, int top) {
-    if (window_ != nullptr) {
+    if (window_ != nullptr && ::IsIconic(window_)) {
+        changeRestoredPlace(window_,
+                            [&](RECT& place) { ::OffsetRect(&place, left - place.left, top - place.top); });
+    } else if (window_ != nullptr) {
         ::SetWindowPos(window_, nullptr, left, top, 0, 0,
                        SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOSIZE | SWP_NOOWNERZORDER);
     }
 }
 
 void MainWindow::setClientSize(int width, int height) {
-    if (window_ != nullptr) {
+    if (window_ != nullptr && ::IsIconic(window_)) {
+        changeRestoredPlace(window_, [&](RECT& place) {
+            place.right = place.left + width;
+            place.bottom = place.top + height;
+        });
+    } else if (window_ != nullptr) {
         ::SetWindowPos(window_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
     }
 }
@@ -272,8 +312,10 @@ LRESULT MainWindow::handleMessage(HWND window, UINT message, WPARAM wParam, LPAR
             events_.displayChanged();
             return 0;
         case WM_WINDOWPOSCHANGED:
+            // A minimised window's stub is no place of the program's: the
+            // place it comes back to is what the logic keeps.
             if (const auto* place = reinterpret_cast<const WINDOWPOS*>(lParam);
-                (place->flags & SWP_NOMOVE) == 0) {
+                (place->flags & SWP_NOMOVE) == 0 && !::IsIconic(window)) {
                 events_.windowMoved(place->x, place->y);
             }
             break;  // DefWindowProc still sends WM_MOVE and WM_SIZE

@@ -13,6 +13,7 @@ from PIL import Image
 
 from harness.drive import BAR_H, BAR_W, BUTTON_W, PANEL_H, PANEL_W, START_BUTTON, place
 from harness.waiting import poll, stays
+from harness.wintool import SW_MINIMIZE, SW_RESTORE
 
 START_SIZE = (1280, 960)
 
@@ -43,7 +44,16 @@ def bar(width, shown):
 
 
 def wait_place(kv528, wanted, timeout=5):
-    return kv528.wait_main_window(where=lambda window: place(window) == wanted, timeout=timeout)
+    seen = []
+
+    def probe():
+        window = kv528.main_window()
+        seen.append(window and place(window))
+        return window if window and place(window) == wanted else None
+    try:
+        return poll(probe, timeout, 0.1, f"main window at {wanted}")
+    except AssertionError as failure:
+        raise AssertionError(f"{failure}; last place {seen[-1] if seen else None}") from None
 
 
 def park(display):
@@ -110,3 +120,14 @@ def test_the_docked_bar_moves_to_the_new_corner_hidden_or_shown_and_captures_tak
     park(display)
     wait_place(kv528, bar(1600, shown=False), timeout=3)
     assert kv528.running()
+
+
+@pytest.mark.screen(1920, 1200)
+def test_a_minimised_panel_comes_back_centred_on_the_changed_screen(kv528, display, desktop, wintool):
+    panel = start(kv528, display)
+    assert wintool.show(panel["hwnd"], SW_MINIMIZE)["was_visible"]
+    poll(lambda: kv528.main_window()["iconic"], 5, 0.1, "the panel minimised")
+    desktop(1024, 768)
+    assert kv528.main_window()["iconic"]
+    wintool.show(panel["hwnd"], SW_RESTORE)
+    wait_place(kv528, centred_panel(1024, 768))
