@@ -17,7 +17,7 @@ class Boxes {
 public:
     virtual ~Boxes() = default;
 
-    // Shows the box and returns the answer. A box that opens while another
+    // Shows the box and returns the answer. A box that waits while another
     // program is in front (a game, say) would wait unseen: the program's
     // taskbar button flashes until the program comes to the front, and
     // stops when the last open box is answered.
@@ -25,6 +25,15 @@ public:
                          BoxButtons buttons, BoxIcon icon) {
         const Waiting waiting(*this);
         return showMessageBox(owner, textUtf8, captionUtf8, buttons, icon);
+    }
+
+    // Another program came to the front: a box that waits from now on
+    // flashes the taskbar button as if it had opened behind it.
+    void programLeftForeground() {
+        if (waiting_ > 0 && !flashing_) {
+            flashing_ = true;
+            flashTaskbarButton(true);
+        }
     }
 
     // The full name the user confirmed, or nothing on cancel.

@@ -277,6 +277,11 @@ BoxResult FakePlatform::showMessageBox(BoxOwner owner, const std::string& textUt
 
 bool FakePlatform::programInForeground() { return inForeground; }
 
+void FakePlatform::switchToOtherProgram() {
+    inForeground = false;
+    programLeftForeground();
+}
+
 void FakePlatform::flashTaskbarButton(bool on) {
     log.push_back(on ? "FlashWindowEx FLASHW_ALL|FLASHW_TIMERNOFG" : "FlashWindowEx FLASHW_STOP");
     flashing = on;

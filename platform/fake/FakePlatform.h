@@ -57,6 +57,8 @@ public:
     int modalDepth() const { return modalDepth_; }
     // Whether a window of the program is in front; false: another program is.
     bool inForeground = true;
+    // Another program comes to the front, as the system tells the program.
+    void switchToOtherProgram();
     // The taskbar button is flashing (FlashWindowEx until the foreground).
     bool flashing = false;
 

@@ -326,6 +326,11 @@ LRESULT MainWindow::handleMessage(HWND window, UINT message, WPARAM wParam, LPAR
             }
             events_.systemColoursChanged();
             return 0;
+        case WM_ACTIVATEAPP:
+            if (wParam == FALSE && deactivated_) {
+                deactivated_();
+            }
+            break;
         case WM_QUERYENDSESSION: return TRUE;
         case WM_ENDSESSION:
             // Once this returns, Windows may end the process before the message

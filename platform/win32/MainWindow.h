@@ -40,6 +40,8 @@ public:
     void minimize();
     // Run when Windows really ends the session; it may end the process.
     void setSessionEndHandler(std::function<void()> handler) { sessionEnd_ = std::move(handler); }
+    // Run when another program's window comes to the front.
+    void setDeactivationHandler(std::function<void()> handler) { deactivated_ = std::move(handler); }
 
     bool startTimer(int timerId, int interval_ms);
     void stopTimer(int timerId);
@@ -67,6 +69,7 @@ private:
     std::set<int> runningTimers_;
     bool trackingLeave_ = false;
     std::function<void()> sessionEnd_;
+    std::function<void()> deactivated_;
 };
 
 }  // namespace kv528::win32

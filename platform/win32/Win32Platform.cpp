@@ -63,6 +63,7 @@ void Win32Platform::createMainWindow(WindowEvents& events, int clientWidth, int 
     mainWindow_.reset();
     mainWindow_ = std::make_unique<MainWindow>(events, title_, clientWidth, clientHeight);
     mainWindow_->setSessionEndHandler(sessionEnd_);
+    mainWindow_->setDeactivationHandler([this] { programLeftForeground(); });
 }
 
 void Win32Platform::showMainWindow(int left, int top) {

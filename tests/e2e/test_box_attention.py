@@ -1,5 +1,6 @@
-"""A box of the program that opens while another program is in front makes its taskbar button
-ask for attention until the box is answered; a box opened in front does not.
+"""A box of the program that waits while another program is in front makes its taskbar button
+ask for attention until the box is answered; a box opened in front asks only once the player
+switches to another program.
 
 Wine passes FlashWindowEx on to the X11 window manager as a _NET_WM_STATE request
 (_NET_WM_STATE_DEMANDS_ATTENTION added, then removed) sent to the root window. There is no
@@ -14,6 +15,7 @@ import subprocess
 
 from harness.drive import EXIT_QUESTION, NOTICE, exit_point, show_bar, start_capture, wait_box_titled, wait_no_box
 from harness.waiting import poll, stays
+from harness.wintool import IDNO
 
 CAPTURE_FAILED = "请检查png文件是否存在？及保存路径是否正确？"
 
@@ -95,7 +97,8 @@ def test_a_box_behind_another_program_asks_for_attention_until_answered(kv528, d
         root.stop()
 
 
-def test_a_box_opened_in_front_asks_for_no_attention(kv528, display, wintool, test_dir):
+def test_a_box_opened_in_front_asks_for_attention_only_once_another_program_comes_in_front(
+        kv528, display, prefix, wintool, test_dir):
     start_capture(kv528, display)
     window = main_x_window(display, kv528)
     root = watch(display, test_dir)
@@ -105,8 +108,20 @@ def test_a_box_opened_in_front_asks_for_no_attention(kv528, display, wintool, te
         box = wait_box_titled(kv528, NOTICE)
         assert EXIT_QUESTION in box["texts"], box
         assert stays(lambda: root.state_requests(window) == 0, 1.0)
-        kv528.click_box_button(box, "No")
-        wait_no_box(kv528)
-        assert root.state_requests(window) == 0
+
+        # The player switches to another program while the question waits.
+        other = subprocess.Popen(["wine", "notepad"], env=prefix.env(), stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.DEVNULL)
+        try:
+            poll(lambda: (wintool.foreground() or {}).get("exe", "").lower() == "notepad.exe", 15, 0.2,
+                 "notepad in front")
+            poll(lambda: root.state_requests(window) == 1, 3, 0.1, "one attention request")
+            assert wintool.click(box["hwnd"], IDNO) == 0
+            wait_no_box(kv528)
+            poll(lambda: root.state_requests(window) == 2, 3, 0.1, "the attention request taken back")
+            assert kv528.running()
+        finally:
+            other.kill()
+            other.wait()
     finally:
         root.stop()

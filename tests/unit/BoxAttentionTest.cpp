@@ -92,6 +92,34 @@ TEST(BoxAttention, EachBoxFlashesTheTaskbarButtonWhileItWaitsBehindAnotherProgra
     }
 }
 
+// A box that opened in front starts flashing when the player switches to
+// another program while it waits, and stops once answered; a switch with no
+// box open flashes nothing.
+TEST(BoxAttention, SwitchingAwayFromAWaitingBoxFlashesUntilItIsAnswered) {
+    ProgramSession s;
+    s.platform.screen.reset(320, 240);
+    s.startProgram();
+    s.pressStart();
+    std::vector<bool> flashing;
+    s.platform.answerBox = [&](const BoxCall& call) {
+        flashing.push_back(s.platform.flashing);
+        s.platform.switchToOtherProgram();
+        flashing.push_back(s.platform.flashing);
+        s.platform.advance(5000);  // the hide timer and the bar go on meanwhile
+        flashing.push_back(s.platform.flashing);
+        return call.buttons == BoxButtons::Ok ? BoxResult::Ok : BoxResult::No;
+    };
+    s.clickExit();
+    EXPECT_EQ(flashing, (std::vector<bool>{false, true, true}));
+    EXPECT_FALSE(s.platform.flashing);
+    EXPECT_EQ(s.platform.countLog(kFlashOn), 1u);
+    EXPECT_EQ(s.platform.countLog(kFlashOff), 1u);
+
+    s.platform.switchToOtherProgram();  // no box open
+    EXPECT_FALSE(s.platform.flashing);
+    EXPECT_EQ(s.platform.countLog(kFlashOn), 1u);
+}
+
 // Boxes nest inside each other's message loops (a failure inside the batch
 // prompt, say): the button flashes until the last of them is answered.
 TEST(BoxAttention, NestedBoxesFlashUntilTheOuterOneIsAnswered) {
