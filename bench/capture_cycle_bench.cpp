@@ -107,7 +107,7 @@ struct Program {
     }
     // The fake clock stands still, so every capture has this path.
     std::string capturePath() {
-        return workFolder().string() + "\\" + captureFileName(platform.localDate(), platform.localTime());
+        return workFolder().string() + "\\" + captureFileName(platform.localDateTime());
     }
 
     FilePlatform platform;

@@ -53,12 +53,12 @@ void CaptureCycle::runSteps(CycleBuffers& buffers) {
     state_.SaveDir.makeIfMissing();
     const std::string saveDir = state_.SaveDir.ansi();
 
-    const LocalDate date = services_.clock.localDate();
-    const LocalTime time = services_.clock.localTime();
+    // One reading: the date and the time of one moment, also at midnight.
+    const LocalDateTime stamp = services_.clock.localDateTime();
 
     const std::unique_ptr<ScreenImage> screen = services_.screen.captureScreen(services_.screen.screenSize());
 
-    const std::string path = joinPath(services_.codePage, saveDir, captureFileName(date, time));
+    const std::string path = joinPath(services_.codePage, saveDir, captureFileName(stamp));
     // The screen bitmap lies in its memory as the file's pixels: with the
     // headers in front of them the file is written as it is.
     const std::span<std::uint8_t> bitmapFile = screen->fileImage();

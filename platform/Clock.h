@@ -1,5 +1,6 @@
 #pragma once
-// The local clock, read as two separate readings: the date, then the time.
+// The local clock, read once for a capture's date and time together: two
+// readings could fall on either side of midnight.
 
 namespace kv528 {
 
@@ -15,11 +16,16 @@ struct LocalTime {
     int second = 0;
 };
 
+struct LocalDateTime {
+    LocalDate date;
+    LocalTime time;
+};
+
 class Clock {
 public:
     virtual ~Clock() = default;
-    virtual LocalDate localDate() = 0;
-    virtual LocalTime localTime() = 0;
+    // One reading of the local clock.
+    virtual LocalDateTime localDateTime() = 0;
 };
 
 }  // namespace kv528

@@ -35,6 +35,9 @@ public:
     virtual void closeRequested() = 0;
     // The primary screen's density changed while the window is up.
     virtual void densityChanged(int dpi) = 0;
+    // The display changed while the window is up: the primary screen's size,
+    // which screen is primary, or its rotation.
+    virtual void displayChanged() = 0;
     // The system's colours changed (themes, high contrast): whatever is
     // painted in them is painted again.
     virtual void systemColoursChanged() = 0;

@@ -178,6 +178,15 @@ void TfrmMain::densityChanged(int dpi) {
     form_.dispatch([this, dpi] { rescale(dpi); });
 }
 
+void TfrmMain::displayChanged() {
+    form_.dispatch([this] {
+        const bool shownBar = isBar() && form_.top() >= 0;
+        // A new primary screen may have another density.
+        rescale(platform_.screenDpi());
+        placeWindow(shownBar);
+    });
+}
+
 // The window laid out again in the shape it has: the panel stays centred,
 // the bar stays at the screen's right end, shown or hidden as it was. The
 // timers and the capture state are left alone.
@@ -190,6 +199,10 @@ void TfrmMain::rescale(int dpi) {
     placeControls();
     editSavePath.place(scaledRect(layout::place("editSavePath").rect, dpi_),
                        scaledLength(kPathBoxFontHeight_px, dpi_));
+    placeWindow(shownBar);
+}
+
+void TfrmMain::placeWindow(bool shownBar) {
     if (isBar()) {
         form_.resize(barWidth(), barHeight());
         form_.setLeft(barLeft());

@@ -106,6 +106,7 @@ public:
     void windowMoved(int left, int top) override { form_.moved(left, top); }
     void closeRequested() override;
     void densityChanged(int dpi) override;
+    void displayChanged() override;
     void systemColoursChanged() override;
     void unexpectedFailure(const std::string& message) override { showFailure(message); }
     void comeForward() override;
@@ -122,6 +123,8 @@ private:
     // window's density.
     void placeControls();
     void rescale(int dpi);
+    // The window placed again on the primary screen in the shape it has.
+    void placeWindow(bool shownBar);
     // The bar is the shape whose two buttons are aligned to fill the window.
     bool isBar() const { return btnPause.align == Align::Client; }
     Rect panelAtDensity() const;

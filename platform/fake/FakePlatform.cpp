@@ -82,18 +82,21 @@ void FakePlatform::stopTimer(int timerId) {
     }
 }
 
-LocalDate FakePlatform::localDate() {
+LocalDateTime FakePlatform::localDateTime() {
     using namespace std::chrono;
+    log.push_back("GetLocalTime");
     const std::int64_t seconds = clockSeconds();
     const year_month_day ymd{sys_days{days{seconds / 86400}}};
-    return LocalDate{static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month())),
-                     static_cast<int>(static_cast<unsigned>(ymd.day()))};
-}
-
-LocalTime FakePlatform::localTime() {
-    const std::int64_t secondOfDay = clockSeconds() % 86400;
-    return LocalTime{static_cast<int>(secondOfDay / 3600), static_cast<int>(secondOfDay / 60 % 60),
-                     static_cast<int>(secondOfDay % 60)};
+    const std::int64_t secondOfDay = seconds % 86400;
+    const LocalDateTime now{
+        {static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month())),
+         static_cast<int>(static_cast<unsigned>(ymd.day()))},
+        {static_cast<int>(secondOfDay / 3600), static_cast<int>(secondOfDay / 60 % 60),
+         static_cast<int>(secondOfDay % 60)}};
+    if (afterClockReading) {
+        afterClockReading();
+    }
+    return now;
 }
 
 // --- pointer ---
@@ -259,10 +262,10 @@ void FakePlatform::setPathBoxText(const std::string& ansi) { pathBox = ansi; }
 
 // --- boxes and dialogs ---
 
-BoxResult FakePlatform::messageBox(BoxOwner owner, const std::string& textUtf8,
-                                   const std::string& captionUtf8, BoxButtons buttons, BoxIcon icon) {
+BoxResult FakePlatform::showMessageBox(BoxOwner owner, const std::string& textUtf8,
+                                       const std::string& captionUtf8, BoxButtons buttons, BoxIcon icon) {
     log.push_back("MessageBox " + textUtf8);
-    boxes.push_back(BoxCall{owner, textUtf8, captionUtf8, buttons, icon, now_ms_});
+    boxes.push_back(BoxCall{owner, textUtf8, captionUtf8, buttons, icon, now_ms_, flashing});
     const BoxCall call = boxes.back();
     ++modalDepth_;
     BoxResult result = buttons == BoxButtons::Ok ? BoxResult::Ok : BoxResult::No;
@@ -271,6 +274,18 @@ BoxResult FakePlatform::messageBox(BoxOwner owner, const std::string& textUtf8,
     }
     --modalDepth_;
     return result;
+}
+
+bool FakePlatform::programInForeground() { return inForeground; }
+
+void FakePlatform::switchToOtherProgram() {
+    inForeground = false;
+    programLeftForeground();
+}
+
+void FakePlatform::flashTaskbarButton(bool on) {
+    log.push_back(on ? "FlashWindowEx FLASHW_ALL|FLASHW_TIMERNOFG" : "FlashWindowEx FLASHW_STOP");
+    flashing = on;
 }
 
 std::optional<std::string> FakePlatform::openFileDialog(const std::string& initialFileName) {
@@ -297,6 +312,14 @@ void FakePlatform::changeDensity(int newDpi) {
     log.push_back("DpiChanged " + std::to_string(newDpi));
     if (events != nullptr) {
         events->densityChanged(newDpi);
+    }
+}
+
+void FakePlatform::changeDisplay(Bitmap newScreen) {
+    screen = std::move(newScreen);
+    log.push_back("DisplayChange " + std::to_string(screen.width()) + "x" + std::to_string(screen.height()));
+    if (events != nullptr && !windowDestroyed) {
+        events->displayChanged();
     }
 }
 

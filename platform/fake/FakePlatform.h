@@ -25,6 +25,7 @@ struct BoxCall {
     BoxButtons buttons;
     BoxIcon icon;
     std::int64_t at_ms;  // virtual time when it opened
+    bool flashing;       // the taskbar button flashed while it was open
 };
 
 class FakePlatform : public Platform {
@@ -40,6 +41,8 @@ public:
     void advance(std::int64_t ms);
     // The local clock at virtual time 0.
     void setClock(int year, int month, int day, int hour, int minute, int second);
+    // Runs right after each reading of the clock (time may move on there).
+    std::function<void()> afterClockReading;
     bool timerRunning(int timerId) const { return timers_.count(timerId) != 0; }
     int timersLeft = 1000;  // startTimer fails when none are left
 
@@ -55,6 +58,12 @@ public:
     // Answers each box; may call advance() to keep it open for a while.
     std::function<BoxResult(const BoxCall&)> answerBox;
     std::function<std::optional<std::string>(const std::string&)> answerDialog;
+    // Whether a window of the program is in front; false: another program is.
+    bool inForeground = true;
+    // Another program comes to the front, as the system tells the program.
+    void switchToOtherProgram();
+    // The taskbar button is flashing (FlashWindowEx until the foreground).
+    bool flashing = false;
 
     // --- window ---
     WindowEvents* events = nullptr;
@@ -105,6 +114,11 @@ public:
     int dpi = 96;
     // Sets the density and tells the window, as the system does.
     void changeDensity(int newDpi);
+    // A new primary screen (size, picture, and `dpi` as set beforehand),
+    // announced to the window as the system does after a mode change.
+    void changeDisplay(Bitmap newScreen);
+    // Runs in a capture between the read of the screen's size and the copy.
+    std::function<void()> beforeScreenCopy;
     int screenBitsPerPixel = 32;  // 1, 4, 8, 16, 24 or 32 (screenColourTable at 8 or fewer)
     // The last capture's bitmap memory, taken by the next capture as the
     // Windows platform takes its kept DIB section.
@@ -166,12 +180,13 @@ public:
     void setPathBoxText(const std::string& ansi) override;
     bool startTimer(int timerId, int interval_ms) override;
     void stopTimer(int timerId) override;
-    BoxResult messageBox(BoxOwner owner, const std::string& textUtf8, const std::string& captionUtf8,
-                         BoxButtons buttons, BoxIcon icon) override;
+    BoxResult showMessageBox(BoxOwner owner, const std::string& textUtf8, const std::string& captionUtf8,
+                             BoxButtons buttons, BoxIcon icon) override;
+    bool programInForeground() override;
+    void flashTaskbarButton(bool on) override;
     std::optional<std::string> openFileDialog(const std::string& initialFileName) override;
     void shellOpen(const std::string& url) override;
-    LocalDate localDate() override;
-    LocalTime localTime() override;
+    LocalDateTime localDateTime() override;
     ScreenSize screenSize() override;
     int screenDpi() override;
     std::unique_ptr<ScreenImage> captureScreen(ScreenSize size) override;

@@ -106,6 +106,9 @@ public:
         }
         ++platform_.liveScreenBitmaps;
         platform_.log.push_back("CreateBitmap");
+        if (platform_.beforeScreenCopy) {
+            platform_.beforeScreenCopy();
+        }
         platform_.log.push_back("BitBlt");
         copyScreen();
     }

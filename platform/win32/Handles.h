@@ -69,6 +69,7 @@ using UniqueBstr = UniqueAny<NullIsInvalid<BSTR, ::SysFreeString>>;
 using UniqueItemList = UniqueAny<NullIsInvalid<LPITEMIDLIST, ::CoTaskMemFree>>;
 using UniqueModule = UniqueAny<NullIsInvalid<HMODULE, ::FreeLibrary>>;  // from LoadLibrary
 using UniqueHandle = UniqueAny<NullIsInvalid<HANDLE, ::CloseHandle>>;   // mutexes, events, processes
+using UniqueIcon = UniqueAny<NullIsInvalid<HICON, ::DestroyIcon>>;      // from LoadImage, not shared
 
 // A device context from GetDC, released with ReleaseDC and the same window.
 class WindowDC {

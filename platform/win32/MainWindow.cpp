@@ -1,6 +1,7 @@
 #include "platform/win32/MainWindow.h"
 
 #include "base/Failure.h"
+#include "platform/win32/ScreenDensity.h"
 #include "platform/win32/SessionInstance.h"
 #include "platform/win32/SystemError.h"
 
@@ -12,6 +13,28 @@ constexpr int kIconResourceId = 1;
 constexpr UINT kDpiChanged = 0x02E0;  // WM_DPICHANGED, Windows 8.1 and later
 
 HINSTANCE moduleInstance() { return ::GetModuleHandleW(nullptr); }
+
+using MetricForDpiFunction = int(WINAPI*)(int, UINT);
+
+// The system's large icon size at a density. GetSystemMetricsForDpi is
+// looked up at run time (Windows 10 1607 and later); before it, the
+// system's own size.
+int largeIconSize(int dpi) noexcept {
+    static const auto metricForDpi = [] {
+        const HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
+        // The usual cast through a generic function pointer, since the
+        // function's type is known only here.
+        return user32 == nullptr ? nullptr
+                                 : reinterpret_cast<MetricForDpiFunction>(reinterpret_cast<void (*)()>(
+                                       ::GetProcAddress(user32, "GetSystemMetricsForDpi")));
+    }();
+    if (metricForDpi != nullptr && dpi > 0) {
+        if (const int size = metricForDpi(SM_CXICON, static_cast<UINT>(dpi)); size > 0) {
+            return size;
+        }
+    }
+    return ::GetSystemMetrics(SM_CXICON);
+}
 
 [[noreturn]] void failWithSystemReason(const char* what) {
     const DWORD error = ::GetLastError();
@@ -54,6 +77,38 @@ private:
     HDC dc_;
 };
 
+// Where the primary screen's work area starts: a restored place is kept
+// relative to it (workspace coordinates).
+POINT workAreaOrigin() noexcept {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    const HMONITOR primary = ::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+    if (primary == nullptr || !::GetMonitorInfoW(primary, &info)) {
+        return POINT{0, 0};
+    }
+    return POINT{info.rcWork.left - info.rcMonitor.left, info.rcWork.top - info.rcMonitor.top};
+}
+
+// A minimised window is moved and sized where it comes back when restored;
+// the minimised stub stays where the system keeps it.
+template <typename Change>
+void changeRestoredPlace(HWND window, Change change) {
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    if (!::GetWindowPlacement(window, &placement)) {
+        return;
+    }
+    const POINT origin = workAreaOrigin();
+    RECT place = placement.rcNormalPosition;
+    ::OffsetRect(&place, origin.x, origin.y);
+    change(place);
+    ::OffsetRect(&place, -origin.x, -origin.y);
+    placement.rcNormalPosition = place;
+    placement.flags = 0;
+    placement.showCmd = SW_SHOWMINNOACTIVE;
+    ::SetWindowPlacement(window, &placement);
+}
+
 }  // namespace
 
 MainWindow::MainWindow(WindowEvents& events, const std::wstring& title, int clientWidth, int clientHeight)
@@ -67,6 +122,7 @@ MainWindow::MainWindow(WindowEvents& events, const std::wstring& title, int clie
         failWithSystemReason("Unable to create the main window");
     }
     window_ = created;
+    setLargeIcon(primaryScreenDpi());
 }
 
 MainWindow::~MainWindow() { destroy(); }
@@ -78,6 +134,20 @@ void MainWindow::show(int left, int top) {
     ::SetWindowPos(window_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     ::ShowWindow(window_, SW_SHOWNORMAL);
     ::UpdateWindow(window_);
+}
+
+void MainWindow::setLargeIcon(int dpi) noexcept {
+    if (window_ == nullptr) {
+        return;
+    }
+    const int size = largeIconSize(dpi);
+    UniqueIcon icon(static_cast<HICON>(
+        ::LoadImageW(moduleInstance(), MAKEINTRESOURCEW(kIconResourceId), IMAGE_ICON, size, size, 0)));
+    if (!icon) {
+        return;  // the class's icon stays
+    }
+    ::SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon.get()));
+    largeIcon_ = std::move(icon);  // the one it replaced is no longer shown
 }
 
 void MainWindow::destroy() noexcept {
@@ -99,14 +169,22 @@ void MainWindow::setTitle(const std::wstring& title) {
 }
 
 void MainWindow::move(int left, int top) {
-    if (window_ != nullptr) {
+    if (window_ != nullptr && ::IsIconic(window_)) {
+        changeRestoredPlace(window_,
+                            [&](RECT& place) { ::OffsetRect(&place, left - place.left, top - place.top); });
+    } else if (window_ != nullptr) {
         ::SetWindowPos(window_, nullptr, left, top, 0, 0,
                        SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOSIZE | SWP_NOOWNERZORDER);
     }
 }
 
 void MainWindow::setClientSize(int width, int height) {
-    if (window_ != nullptr) {
+    if (window_ != nullptr && ::IsIconic(window_)) {
+        changeRestoredPlace(window_, [&](RECT& place) {
+            place.right = place.left + width;
+            place.bottom = place.top + height;
+        });
+    } else if (window_ != nullptr) {
         ::SetWindowPos(window_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
     }
 }
@@ -240,11 +318,21 @@ LRESULT MainWindow::handleMessage(HWND window, UINT message, WPARAM wParam, LPAR
         case kDpiChanged:
             // The window lays itself out at the new density; the rectangle the
             // system suggests is not used.
+            setLargeIcon(LOWORD(wParam));
             events_.densityChanged(LOWORD(wParam));
             return 0;
+        case WM_DISPLAYCHANGE:
+            // A new size, primary screen or rotation: the window places
+            // itself on the primary screen again (a new primary screen may
+            // have another density).
+            setLargeIcon(primaryScreenDpi());
+            events_.displayChanged();
+            return 0;
         case WM_WINDOWPOSCHANGED:
+            // A minimised window's stub is no place of the program's: the
+            // place it comes back to is what the logic keeps.
             if (const auto* place = reinterpret_cast<const WINDOWPOS*>(lParam);
-                (place->flags & SWP_NOMOVE) == 0) {
+                (place->flags & SWP_NOMOVE) == 0 && !::IsIconic(window)) {
                 events_.windowMoved(place->x, place->y);
             }
             break;  // DefWindowProc still sends WM_MOVE and WM_SIZE
@@ -255,6 +343,11 @@ LRESULT MainWindow::handleMessage(HWND window, UINT message, WPARAM wParam, LPAR
             }
             events_.systemColoursChanged();
             return 0;
+        case WM_ACTIVATEAPP:
+            if (wParam == FALSE && deactivated_) {
+                deactivated_();
+            }
+            break;
         case WM_QUERYENDSESSION: return TRUE;
         case WM_ENDSESSION:
             // Once this returns, Windows may end the process before the message

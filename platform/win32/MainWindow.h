@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/WindowHost.h"
+#include "platform/win32/Handles.h"
 #include "platform/win32/PathEdit.h"
 
 namespace kv528::win32 {
@@ -44,6 +45,8 @@ public:
     void bringForward();
     // Run when Windows really ends the session; it may end the process.
     void setSessionEndHandler(std::function<void()> handler) { sessionEnd_ = std::move(handler); }
+    // Run when another program's window comes to the front.
+    void setDeactivationHandler(std::function<void()> handler) { deactivated_ = std::move(handler); }
 
     bool startTimer(int timerId, int interval_ms);
     void stopTimer(int timerId);
@@ -57,16 +60,21 @@ private:
     LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     void reportUnexpected(const char* message) noexcept;
+    // The large icon (Alt+Tab, the taskbar) at the size for the density.
+    void setLargeIcon(int dpi) noexcept;
     void paint();
     void mouseMove(LPARAM lParam);
     bool setCursor(WPARAM wParam, LPARAM lParam);
 
     WindowEvents& events_;
+    // Outlives the window, which only borrows it.
+    UniqueIcon largeIcon_;
     HWND window_ = nullptr;
     PathEdit pathBox_;
     std::set<int> runningTimers_;
     bool trackingLeave_ = false;
     std::function<void()> sessionEnd_;
+    std::function<void()> deactivated_;
 };
 
 }  // namespace kv528::win32

@@ -68,6 +68,7 @@ void Win32Platform::createMainWindow(WindowEvents& events, int clientWidth, int 
     mainWindow_.reset();
     mainWindow_ = std::make_unique<MainWindow>(events, title_, clientWidth, clientHeight);
     mainWindow_->setSessionEndHandler(sessionEnd_);
+    mainWindow_->setDeactivationHandler([this] { programLeftForeground(); });
 }
 
 void Win32Platform::showMainWindow(int left, int top) {
@@ -174,9 +175,29 @@ void Win32Platform::stopTimer(int timerId) {
 
 // --- boxes, dialogs, shell ---
 
-BoxResult Win32Platform::messageBox(BoxOwner owner, const std::string& textUtf8,
-                                    const std::string& captionUtf8, BoxButtons buttons, BoxIcon icon) {
-    return showMessageBox(boxOwner(owner, mainWindowHandle()), textUtf8, captionUtf8, buttons, icon);
+BoxResult Win32Platform::showMessageBox(BoxOwner owner, const std::string& textUtf8,
+                                        const std::string& captionUtf8, BoxButtons buttons, BoxIcon icon) {
+    return win32::showMessageBox(boxOwner(owner, mainWindowHandle()), textUtf8, captionUtf8, buttons, icon);
+}
+
+bool Win32Platform::programInForeground() {
+    const HWND foreground = ::GetForegroundWindow();
+    DWORD process = 0;
+    return foreground != nullptr && ::GetWindowThreadProcessId(foreground, &process) != 0 &&
+           process == ::GetCurrentProcessId();
+}
+
+// The main window's taskbar button; a box has none of its own.
+void Win32Platform::flashTaskbarButton(bool on) {
+    const HWND window = mainWindowHandle();
+    if (window == nullptr) {
+        return;
+    }
+    FLASHWINFO flash{};
+    flash.cbSize = sizeof flash;
+    flash.hwnd = window;
+    flash.dwFlags = on ? FLASHW_ALL | FLASHW_TIMERNOFG : FLASHW_STOP;
+    ::FlashWindowEx(&flash);
 }
 
 std::optional<std::string> Win32Platform::openFileDialog(const std::string& initialFileName) {
@@ -189,16 +210,10 @@ void Win32Platform::shellOpen(const std::string& url) {
 
 // --- clock ---
 
-LocalDate Win32Platform::localDate() {
+LocalDateTime Win32Platform::localDateTime() {
     SYSTEMTIME now{};
     ::GetLocalTime(&now);
-    return {now.wYear, now.wMonth, now.wDay};
-}
-
-LocalTime Win32Platform::localTime() {
-    SYSTEMTIME now{};
-    ::GetLocalTime(&now);
-    return {now.wHour, now.wMinute, now.wSecond};
+    return {{now.wYear, now.wMonth, now.wDay}, {now.wHour, now.wMinute, now.wSecond}};
 }
 
 // --- screen ---

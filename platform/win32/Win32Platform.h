@@ -43,13 +43,14 @@ public:
     bool startTimer(int timerId, int interval_ms) override;
     void stopTimer(int timerId) override;
 
-    BoxResult messageBox(BoxOwner owner, const std::string& textUtf8, const std::string& captionUtf8,
-                         BoxButtons buttons, BoxIcon icon) override;
+    BoxResult showMessageBox(BoxOwner owner, const std::string& textUtf8, const std::string& captionUtf8,
+                             BoxButtons buttons, BoxIcon icon) override;
+    bool programInForeground() override;
+    void flashTaskbarButton(bool on) override;
     std::optional<std::string> openFileDialog(const std::string& initialFileName) override;
     void shellOpen(const std::string& url) override;
 
-    LocalDate localDate() override;
-    LocalTime localTime() override;
+    LocalDateTime localDateTime() override;
 
     ScreenSize screenSize() override;
     int screenDpi() override;

@@ -88,12 +88,38 @@ TEST_F(CaptureCycle, StartDocksTheBarHiddenAndTheFirstCaptureComesOneSecondLater
     EXPECT_TRUE(platform.files.count(capturePath("20240201000000")));
 }
 
+// The date and the time come from one reading of the clock: a capture read at
+// 23:59:59.999 is named after that moment even when the clock has turned
+// midnight before the name is made, and the next one after the new day.
+TEST_F(CaptureCycle, TheStampIsOneReadingOfTheClockAlsoAtTheTurnOfTheDay) {
+    platform.setClock(2023, 12, 31, 23, 59, 58);
+    platform.advance(999);
+    pressStart();  // the first capture reads the clock at 23:59:59.999
+    bool turned = false;
+    platform.afterClockReading = [&] {
+        if (!turned) {
+            turned = true;
+            platform.advance(1);  // 00:00:00.000 on 1 January 2024
+        }
+    };
+    platform.log.clear();
+    platform.advance(1000);
+    ASSERT_TRUE(turned);
+    EXPECT_EQ(captureFiles(), std::vector<std::string>{saveDir() + "\\kv528_20231231235959.jpg"});
+    platform.advance(1000);
+    EXPECT_EQ(captureFiles(), (std::vector<std::string>{saveDir() + "\\kv528_20231231235959.jpg",
+                                                        saveDir() + "\\kv528_20240101000000.jpg"}));
+    EXPECT_EQ(state.CaptureCount, 2);
+    EXPECT_EQ(platform.countLog("GetLocalTime"), 2u);  // once a capture
+}
+
 TEST_F(CaptureCycle, StepsRunInOrderAndTemporariesAreReleased) {
     pressStart();
     platform.log.clear();
     platform.advance(1000);
     const std::string path = capturePath("20240131235959");
     const std::vector<std::string> expected = {"DirectoryExists " + saveDir(),
+                                               "GetLocalTime",
                                                "GetDC",
                                                "CreateBitmap",
                                                "BitBlt",
@@ -171,6 +197,42 @@ TEST_F(CaptureCycle, NoWatermarkWritesThePlainScreen) {
     const Bitmap capture = decodeJpeg(platform.files.at(capturePath("20240131235959")));
     EXPECT_TRUE(near(capture.at(512, 384), platform.screen.at(512, 384), 24));
     EXPECT_EQ(state.CaptureCount, 1);
+}
+
+// The screen made smaller, in one direction or both, between the read of its
+// size and the copy: the capture keeps the size read, the screen where the
+// copy reaches, and white beyond it, not what the kept bitmap held from the
+// capture before.
+TEST_F(CaptureCycle, AScreenMadeSmallerBeforeTheCopyIsWhiteWhereTheCopyCannotReach) {
+    window->ImgPngOne.picture.reset();
+    pressStart();
+    const Pixel white{255, 255, 255, 0};
+    const ScreenSize smaller[] = {{900, 768}, {1024, 700}, {900, 700}};
+    for (const ScreenSize& shrunk : smaller) {
+        SCOPED_TRACE(std::to_string(shrunk.width) + " x " + std::to_string(shrunk.height));
+        platform.screen.reset(1024, 768);
+        paintTestPattern(platform.screen);
+        platform.advance(1000);  // a whole capture first, into the kept bitmap
+        platform.beforeScreenCopy = [&] {
+            platform.screen.reset(shrunk.width, shrunk.height);
+            paintTestPattern(platform.screen);
+        };
+        platform.advance(1000);
+        platform.beforeScreenCopy = nullptr;
+        const Bitmap capture = decodeJpeg(platform.files.at(captureFiles().back()));
+        ASSERT_EQ(capture.width(), 1024);
+        ASSERT_EQ(capture.height(), 768);
+        for (const auto& [x, y] : {std::pair{0, 0}, {shrunk.width - 9, 100}, {300, shrunk.height - 9}}) {
+            EXPECT_TRUE(near(capture.at(x, y), platform.screen.at(x, y), 24)) << x << "," << y;
+        }
+        EXPECT_TRUE(near(capture.at(1023, 767), white, 8));
+        if (shrunk.width < 1024) {
+            EXPECT_TRUE(near(capture.at(shrunk.width + 8, 8), white, 8));
+        }
+        if (shrunk.height < 768) {
+            EXPECT_TRUE(near(capture.at(8, shrunk.height + 8), white, 8));
+        }
+    }
 }
 
 // The sample watermark shipped with the program: a PNG with an alpha channel.

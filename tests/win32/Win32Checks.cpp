@@ -178,6 +178,7 @@ public:
         platform->quit();
     }
     void densityChanged(int) override {}
+    void displayChanged() override {}
     void systemColoursChanged() override {}
     void windowMoved(int, int) override {}
     void unexpectedFailure(const std::string&) override {}
@@ -216,22 +217,38 @@ void checkScreenCapture(Platform& platform) {
         std::memset(image->fileImage().data(), 0, static_cast<std::size_t>(layout.pixelOffset()));
     }
     {
-        // A bitmap larger than the screen: white beyond the screen, also when
-        // the kept bitmap held something else there before.
-        const ScreenSize larger{screen.width + 16, screen.height + 8};
-        for (int round = 0; round < 2; ++round) {
-            auto image = platform.captureScreen(larger);
-            const BitmapFileLayout layout = image->layout();
-            if (layout.bitsPerPixel < 24) {
-                break;  // the pixel reads below are for 24 and 32 bits
+        // A bitmap larger than the screen, on both sides or on one (the
+        // screen made smaller in one direction since its size was read):
+        // white beyond the screen, also when the kept bitmap held something
+        // else there before.
+        const Pixel white{255, 255, 255, 0};
+        const struct {
+            const char* name;
+            ScreenSize size;
+        } larger[] = {{"on both sides", {screen.width + 16, screen.height + 8}},
+                      {"in width only", {screen.width + 16, screen.height}},
+                      {"in height only", {screen.width, screen.height + 8}}};
+        for (const auto& shape : larger) {
+            for (int round = 0; round < 2; ++round) {
+                auto image = platform.captureScreen(shape.size);
+                const BitmapFileLayout layout = image->layout();
+                if (layout.bitsPerPixel < 24) {
+                    break;  // the pixel reads below are for 24 and 32 bits
+                }
+                bool whiteBeyond = true;
+                if (shape.size.width > screen.width) {
+                    whiteBeyond = whiteBeyond && capturedPixel(*image, screen.width + 4, 2) == white &&
+                                  capturedPixel(*image, shape.size.width - 1, shape.size.height - 1) == white;
+                }
+                if (shape.size.height > screen.height) {
+                    whiteBeyond = whiteBeyond && capturedPixel(*image, 2, screen.height + 4) == white &&
+                                  capturedPixel(*image, shape.size.width - 1, shape.size.height - 1) == white;
+                }
+                check(whiteBeyond, std::string("a capture larger than the screen ") + shape.name +
+                                       " is white beyond it (round " + std::to_string(round) + ")");
+                const std::span<std::uint8_t> file = image->fileImage();
+                std::memset(file.data() + layout.pixelOffset(), 0x11, file.size() - layout.pixelOffset());
             }
-            const Pixel right = capturedPixel(*image, screen.width + 4, 2);
-            const Pixel below = capturedPixel(*image, 2, screen.height + 4);
-            check(
-                right == Pixel{255, 255, 255, 0} && below == Pixel{255, 255, 255, 0},
-                "a capture larger than the screen is white beyond it (round " + std::to_string(round) + ")");
-            const std::span<std::uint8_t> file = image->fileImage();
-            std::memset(file.data() + layout.pixelOffset(), 0x11, file.size() - layout.pixelOffset());
         }
     }
     const long before = test::GdiObjects::count().total();
@@ -257,6 +274,33 @@ void checkWindowAndCapture(Platform& platform) {
           "the main window is a popup without caption, system menu or frame");
     check((exStyle & WS_EX_TOPMOST) != 0 && (exStyle & WS_EX_APPWINDOW) != 0,
           "the main window is topmost with its own taskbar entry");
+
+    // The large icon at the size for the screen's density, and again for a
+    // new density.
+    const auto largeIconWidth = [window] {
+        const auto icon = reinterpret_cast<HICON>(::SendMessageW(window, WM_GETICON, ICON_BIG, 0));
+        ICONINFO info{};
+        if (icon == nullptr || !::GetIconInfo(icon, &info)) {
+            return 0;
+        }
+        const win32::UniqueBitmap colour(info.hbmColor);
+        const win32::UniqueBitmap mask(info.hbmMask);
+        BITMAP bitmap{};
+        ::GetObjectW(colour ? colour.get() : mask.get(), sizeof bitmap, &bitmap);
+        return static_cast<int>(bitmap.bmWidth);
+    };
+    const int iconAt96 = largeIconWidth();
+    check(iconAt96 == ::GetSystemMetrics(SM_CXICON),
+          "the large icon has the system's size at 96 pixels per inch (" + std::to_string(iconAt96) + ")");
+    RECT suggested{0, 0, 600, 212};
+    ::SendMessageW(window, 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(144, 144),
+                   reinterpret_cast<LPARAM>(&suggested));
+    const int iconAt144 = largeIconWidth();
+    check(iconAt144 == 48,
+          "the large icon is 48 pixels at 144 pixels per inch (" + std::to_string(iconAt144) + ")");
+    ::SendMessageW(window, 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(96, 96),
+                   reinterpret_cast<LPARAM>(&suggested));
+    check(largeIconWidth() == iconAt96, "the large icon is back at its size for 96 pixels per inch");
 
     platform.createPathBox(99, 106, 217, 18, 11);
     platform.setPathBoxText("C:\\Users\\me\\Desktop\\kv528");

@@ -13,7 +13,7 @@ ENDED_BY_SYSTEM = 77  # exit code of a process that `endsession` had to end
 
 
 # Commands that only read: safe to run again.
-QUERIES = {"windows", "children", "box", "version", "gdicount", "screen", "folder"}
+QUERIES = {"windows", "children", "box", "version", "gdicount", "screen", "folder", "foreground"}
 
 
 class WinTool:
@@ -85,6 +85,13 @@ class WinTool:
         """WM_DPICHANGED to the window, answered before this returns."""
         return self._run("dpichange", hwnd, dpi).returncode
 
+    def display_mode(self, width, height):
+        """Sets the primary display to width x height (ChangeDisplaySettingsEx); every top-level
+        window hears WM_DISPLAYCHANGE. Only a Wine virtual desktop can change its size."""
+        mode = self._lines("display", width, height)[0]
+        assert mode["result"] == 0, mode
+        return mode["width"], mode["height"]
+
     def end_session(self, hwnd, ending):
         """Log-off as Windows does it: WM_QUERYENDSESSION, then WM_ENDSESSION with `ending`; a
         process still there once its window has answered a real end is ended (ENDED_BY_SYSTEM)."""
@@ -112,6 +119,11 @@ class WinTool:
 
     def folder(self, csidl):
         return self._lines("folder", csidl)[0]["path"]
+
+    def foreground(self):
+        """The foreground window (as `windows` describes one), or None."""
+        lines = self._lines("foreground")
+        return lines[0] if lines else None
 
     def screen(self):
         """Screen size, DPI and colour depth as a program sees them."""

@@ -87,6 +87,21 @@ int sendDpiChange(HWND window, int dpi) {
     return 0;
 }
 
+int changeDisplayMode(int width, int height) {
+    DEVMODEW mode{};
+    mode.dmSize = sizeof mode;
+    mode.dmPelsWidth = static_cast<DWORD>(width);
+    mode.dmPelsHeight = static_cast<DWORD>(height);
+    mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
+    const LONG result = ChangeDisplaySettingsExW(nullptr, &mode, nullptr, 0, nullptr);
+    emit(Json{}
+             .field("result", static_cast<int>(result))
+             .field("width", GetSystemMetrics(SM_CXSCREEN))
+             .field("height", GetSystemMetrics(SM_CYSCREEN))
+             .text());
+    return result == DISP_CHANGE_SUCCESSFUL ? 0 : 6;
+}
+
 int endSession(HWND window, bool ending) {
     if (!IsWindow(window)) {
         return 3;

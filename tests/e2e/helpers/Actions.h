@@ -24,6 +24,11 @@ int postKey(HWND window, int virtualKey);
 // window's screen takes another density, with the window's own rectangle as
 // the suggestion.
 int sendDpiChange(HWND window, int dpi);
+// `display W H`: sets the primary display's mode to W x H pixels
+// (ChangeDisplaySettingsEx, as the display settings do); the system then
+// tells every top-level window (WM_DISPLAYCHANGE). Prints the size the
+// system reports afterwards.
+int changeDisplayMode(int width, int height);
 // `endsession HWND 0|1`: what Windows does at log-off. It asks the window
 // (WM_QUERYENDSESSION), then tells it whether the session really ends
 // (WM_ENDSESSION); when it does and the window's answer came back with the

@@ -127,6 +127,13 @@ std::string describeWindow(HWND window) {
     return json.text();
 }
 
+int describeForeground() {
+    if (const HWND window = GetForegroundWindow(); window != nullptr) {
+        emit(describeWindow(window));
+    }
+    return 0;
+}
+
 int listWindows(int argc, wchar_t** argv) {
     Filter filter;
     for (int i = 0; i < argc; ++i) {

@@ -17,6 +17,8 @@ std::string describeWindow(HWND window);
 int listWindows(int argc, wchar_t** argv);
 // `children HWND`: one line per child control, with its font.
 int listChildren(HWND parent);
+// `foreground`: the foreground window as one line, or nothing when there is none.
+int describeForeground();
 // `box HWND`: a dialog's caption, static texts, buttons and whether it shows an icon.
 int describeBox(HWND box);
 

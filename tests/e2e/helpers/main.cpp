@@ -28,8 +28,9 @@ int usage() {
     wintool::emit(
         "usage: wintool windows [--exe NAME] [--class NAME] [--visible] | children HWND | box HWND |"
         " click HWND ID | settext HWND TEXT | close HWND | show HWND SW | move HWND X Y | key HWND VK | "
-        "dpichange HWND DPI |"
-        " version FILE | endsession HWND 0|1 | syscolor INDEX [RRGGBB [PID]] | gdicount PID | screen |"
+        "dpichange HWND DPI | display W H |"
+        " version FILE | endsession HWND 0|1 | syscolor INDEX [RRGGBB [PID]] | gdicount PID | foreground | "
+        "screen |"
         " folder CSIDL | record LOG ARG...");
     return 2;
 }
@@ -97,6 +98,9 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"dpichange" && rest == 2) {
         return wintool::sendDpiChange(windowArgument(args[0]), numberArgument(args[1]));
     }
+    if (command == L"display" && rest == 2) {
+        return wintool::changeDisplayMode(numberArgument(args[0]), numberArgument(args[1]));
+    }
     if (command == L"endsession" && rest == 2) {
         return wintool::endSession(windowArgument(args[0]), numberArgument(args[1]) != 0);
     }
@@ -109,6 +113,9 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (command == L"gdicount" && rest == 1) {
         return wintool::countGdiObjects(static_cast<DWORD>(numberArgument(args[0])));
+    }
+    if (command == L"foreground" && rest == 0) {
+        return wintool::describeForeground();
     }
     if (command == L"screen" && rest == 0) {
         return describeScreen();
