@@ -85,13 +85,32 @@ TEST_F(CaptureCycle, StepsRunInOrderAndTemporariesAreReleased) {
                                                "CreateFile " + path,
                                                "WriteFile " + path,
                                                "ReadFile " + path,
-                                               "CreateFile " + path,
+                                               "SetEndOfFile " + path + " 0",
                                                "WriteFile " + path,
                                                "DeleteBitmap",
                                                "ReleaseDC"};
     EXPECT_EQ(platform.log, expected);
     EXPECT_EQ(platform.liveScreenDCs, 0);
     EXPECT_EQ(platform.liveScreenBitmaps, 0);
+}
+
+// What someone looking at the capture path sees between the steps: the whole
+// bitmap file, then an empty file while the JPEG is made, then the JPEG.
+TEST_F(CaptureCycle, ThePathHoldsTheBitmapFileThenAnEmptyFileThenTheJpeg) {
+    pressStart();
+    std::vector<std::vector<std::uint8_t>> seen;
+    platform.afterFileChange = [&](const std::string& path) { seen.push_back(platform.files.at(path)); };
+    platform.advance(1000);
+    const auto& capture = platform.files.at(capturePath("20240131235959"));
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].size(), 54u + 1024 * 768 * 4);
+    EXPECT_EQ(seen[0][0], 'B');
+    EXPECT_EQ(seen[0][1], 'M');
+    EXPECT_TRUE(seen[1].empty());
+    EXPECT_TRUE(seen[2] == capture);
+    ASSERT_GT(capture.size(), 2u);
+    EXPECT_EQ(capture[0], 0xFF);
+    EXPECT_EQ(capture[1], 0xD8);
 }
 
 TEST_F(CaptureCycle, CaptureIsTheScreenWithTheBuiltInWatermarkOpaqueAtTheCentre) {
@@ -331,8 +350,9 @@ TEST(CaptureCycleBytes, TheBitmapFileLeftByAFailureIsAtTheScreensDepth) {
 struct FailureCase {
     const char* name;
     void (*arrange)(FakePlatform&, TfrmMain&, const std::string& saveDir);
-    // What the capture path holds afterwards: nothing, the bitmap file, or an empty file.
-    enum { Nothing, Bitmap, Empty } left;
+    // What the capture path holds afterwards: nothing, the bitmap file, its
+    // start, or an empty file.
+    enum { Nothing, Bitmap, PartOfBitmap, Empty } left;
 };
 
 TEST_F(CaptureCycle, EveryFailureEndsTheSameWayAndKeepsWhatWasWritten) {
@@ -346,6 +366,17 @@ TEST_F(CaptureCycle, EveryFailureEndsTheSameWayAndKeepsWhatWasWritten) {
         {"watermark cannot be drawn",
          [](FakePlatform&, TfrmMain& w, const std::string&) {
              w.ImgPngOne.picture = std::make_shared<ThrowingPicture>();
+         },
+         FailureCase::Bitmap},
+        {"disk full while writing the bitmap file",
+         [](FakePlatform& p, TfrmMain&, const std::string&) { p.failWriteAfter = 1; },
+         FailureCase::PartOfBitmap},
+        {"bitmap file read back longer than written",
+         [](FakePlatform& p, TfrmMain&, const std::string&) {
+             p.afterFileChange = [&p](const std::string& path) {
+                 p.files.at(path).push_back(0);
+                 p.afterFileChange = nullptr;
+             };
          },
          FailureCase::Bitmap},
         {"disk full while writing the JPEG",
@@ -388,6 +419,15 @@ TEST_F(CaptureCycle, EveryFailureEndsTheSameWayAndKeepsWhatWasWritten) {
                 Bitmap back;
                 readBmpFile(p.files.at(path), back);
                 EXPECT_EQ(back.width(), 1024);
+                break;
+            }
+            case FailureCase::PartOfBitmap: {
+                ASSERT_TRUE(p.files.count(path)) << c.name;
+                const auto& file = p.files.at(path);
+                ASSERT_GE(file.size(), 2u) << c.name;
+                EXPECT_EQ(file[0], 'B') << c.name;
+                EXPECT_EQ(file[1], 'M') << c.name;
+                EXPECT_LT(file.size(), 54u + 1024 * 768 * 4) << c.name;
                 break;
             }
             case FailureCase::Empty:
