@@ -1,6 +1,7 @@
 #include "bench/FilePlatform.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -70,11 +71,35 @@ private:
     std::string path_;
 };
 
+class DiskFileView final : public FileView {
+public:
+    DiskFileView(std::uint8_t* at, std::size_t size) : at_(at), size_(size) {}
+    ~DiskFileView() override { ::munmap(at_, size_); }
+    DiskFileView(const DiskFileView&) = delete;
+    DiskFileView& operator=(const DiskFileView&) = delete;
+    std::span<std::uint8_t> bytes() override { return {at_, size_}; }
+
+private:
+    std::uint8_t* at_;
+    std::size_t size_;
+};
+
 class DiskReadWriteFile final : public ReadWriteFile {
 public:
     DiskReadWriteFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
     void write(std::span<const std::uint8_t> bytes) override { writeAll(fd_.get(), bytes, path_); }
-    void readAll(std::vector<std::uint8_t>& into) override { readAllFrom(fd_.get(), into, path_); }
+    std::unique_ptr<FileView> mapCopy() override {
+        struct stat info {};
+        if (::fstat(fd_.get(), &info) != 0 || info.st_size == 0) {
+            fail("Cannot map file", path_);
+        }
+        const auto size = static_cast<std::size_t>(info.st_size);
+        void* at = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE, fd_.get(), 0);
+        if (at == MAP_FAILED) {
+            fail("Cannot map file", path_);
+        }
+        return std::make_unique<DiskFileView>(static_cast<std::uint8_t*>(at), size);
+    }
     void startOver() override {
         if (::ftruncate(fd_.get(), 0) != 0 || ::lseek(fd_.get(), 0, SEEK_SET) != 0) {
             fail("Cannot write to file", path_);

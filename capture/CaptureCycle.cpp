@@ -82,28 +82,36 @@ void CaptureCycle::runSteps(CycleBuffers& buffers) {
         writeBmpHeaders(bitmapFile, screen->layout());
         file->write(bitmapFile);
 
-        file->readAll(buffers.bitmapFile);
-        if (buffers.bitmapFile.size() != bitmapFile.size()) {
-            throw Failure("The bitmap file read back is not the size written");
-        }
-        // A 32-bit file is used where it was read; a file of another depth is
-        // copied out into a 32-bit bitmap of its own.
-        BitmapView secondBitmap = bmpPixelsInPlace(buffers.bitmapFile);
-        if (secondBitmap.empty()) {
-            readBmpFile(buffers.bitmapFile, buffers.readBack);
-            secondBitmap = buffers.readBack.view();
-        }
+        {
+            // The second bitmap is the file read back through a copy-on-write
+            // view: its pages come from the file, only those the watermark
+            // covers are copied, and the file keeps the plain screen. The
+            // view must go before the file can be emptied, so the JPEG is
+            // encoded first: until it is written the path holds the bitmap
+            // file.
+            const std::unique_ptr<FileView> view = file->mapCopy();
+            const std::span<std::uint8_t> readBack = view->bytes();
+            if (readBack.size() != bitmapFile.size()) {
+                throw Failure("The bitmap file read back is not the size written");
+            }
+            // A 32-bit file is used where it lies; a file of another depth is
+            // copied out into a 32-bit bitmap of its own.
+            BitmapView secondBitmap = bmpPixelsInPlace(readBack);
+            if (secondBitmap.empty()) {
+                readBmpFile(readBack, buffers.readBack);
+                secondBitmap = buffers.readBack.view();
+            }
 
-        if (watermark_) {
-            const Picture& watermark = *watermark_;
-            const ScreenSize now = services_.screen.screenSize();
-            const int x = (now.width - watermark.width()) / 2;  // truncates toward zero
-            const int y = (now.height - watermark.height()) / 2;
-            watermark.draw(secondBitmap, x, y);
+            if (watermark_) {
+                const Picture& watermark = *watermark_;
+                const ScreenSize now = services_.screen.screenSize();
+                const int x = (now.width - watermark.width()) / 2;  // truncates toward zero
+                const int y = (now.height - watermark.height()) / 2;
+                watermark.draw(secondBitmap, x, y);
+            }
+            encodeCaptureJpeg(secondBitmap, buffers.jpegFile);
         }
-
         file->startOver();
-        encodeCaptureJpeg(secondBitmap, buffers.jpegFile);
         writeCaptureOver(*file, buffers.jpegFile);
     }
 

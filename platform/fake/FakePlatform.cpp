@@ -21,6 +21,27 @@ private:
     std::string path_;
 };
 
+// A copy of the file's bytes: what is drawn on it never reaches the file.
+class FakeFileView final : public FileView {
+public:
+    FakeFileView(FakePlatform& platform, const std::string& path)
+        : platform_(platform), path_(path), bytes_(platform.files.at(path)) {
+        ++platform_.liveFileViews;
+    }
+    ~FakeFileView() override {
+        --platform_.liveFileViews;
+        platform_.log.push_back("UnmapViewOfFile " + path_);
+    }
+    FakeFileView(const FakeFileView&) = delete;
+    FakeFileView& operator=(const FakeFileView&) = delete;
+    std::span<std::uint8_t> bytes() override { return bytes_; }
+
+private:
+    FakePlatform& platform_;
+    std::string path_;
+    std::vector<std::uint8_t> bytes_;
+};
+
 class FakeReadWriteFile final : public ReadWriteFile {
 public:
     FakeReadWriteFile(FakePlatform& platform, std::string path)
@@ -28,13 +49,19 @@ public:
     void write(std::span<const std::uint8_t> bytes) override {
         position_ += platform_.writeAt(path_, position_, bytes);
     }
-    void readAll(std::vector<std::uint8_t>& into) override {
-        platform_.log.push_back("ReadFile " + path_);
-        into = platform_.files[path_];
-        position_ = into.size();
+    std::unique_ptr<FileView> mapCopy() override {
+        platform_.log.push_back("MapViewOfFile " + path_);
+        if (platform_.files[path_].empty()) {
+            throw Failure("Cannot map an empty file \"" + path_ + "\".");
+        }
+        return std::make_unique<FakeFileView>(platform_, path_);
     }
     void startOver() override {
         platform_.log.push_back("SetEndOfFile " + path_ + " 0");
+        if (platform_.liveFileViews != 0) {
+            throw Failure(
+                "The requested operation cannot be performed on a file with a user-mapped section open.");
+        }
         platform_.files[path_].clear();
         position_ = 0;
         if (platform_.afterFileChange) {

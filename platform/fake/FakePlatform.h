@@ -116,6 +116,7 @@ public:
     std::set<std::string> unwritableFolders;  // files cannot be created in them
     std::set<std::string> failingCreations;   // CrFloder2006 leaves these missing
     bool copyFails = false;
+    int liveFileViews = 0;  // a file with one cannot be emptied, as on Windows
     // Runs after each change of a file's bytes, a failed write's included.
     std::function<void(const std::string& path)> afterFileChange;
     // Fails the Nth write from now (1 = the next one), after half of its

@@ -3,6 +3,7 @@
 #include "platform/win32/WinApi.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "base/Failure.h"
 #include "platform/win32/CodePage.h"
@@ -87,18 +88,46 @@ private:
     std::string path_;
 };
 
+class Win32FileView final : public FileView {
+public:
+    Win32FileView(UniqueMapping mapping, UniqueView view, std::size_t size)
+        : mapping_(std::move(mapping)), view_(std::move(view)), size_(size) {}
+    std::span<std::uint8_t> bytes() override { return {static_cast<std::uint8_t*>(view_.get()), size_}; }
+
+private:
+    // The view goes before the mapping, and both before the file is emptied.
+    UniqueMapping mapping_;
+    UniqueView view_;
+    std::size_t size_;
+};
+
 class Win32ReadWriteFile final : public ReadWriteFile {
 public:
     Win32ReadWriteFile(UniqueFile file, std::string path) : file_(std::move(file)), path_(std::move(path)) {}
 
     void write(std::span<const std::uint8_t> bytes) override { writeAll(file_.get(), bytes, path_); }
 
-    void readAll(std::vector<std::uint8_t>& into) override {
-        // resize keeps the vector's storage, so a buffer read into every
-        // second is not allocated afresh.
-        into.resize(readableSize(file_.get(), into, path_));
-        moveTo(file_.get(), 0, path_, "Cannot read file");
-        readInto(file_.get(), into, path_);
+    std::unique_ptr<FileView> mapCopy() override {
+        LARGE_INTEGER size{};
+        if (!::GetFileSizeEx(file_.get(), &size)) {
+            fail("Cannot read file", path_);
+        }
+        if (static_cast<unsigned long long>(size.QuadPart) > SIZE_MAX) {
+            ::SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            fail("Cannot read file", path_);
+        }
+        // Read-only as a mapping, copy-on-write as a view: the pages come
+        // from the file and only the ones drawn on are copied.
+        UniqueMapping mapping(::CreateFileMappingW(file_.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
+        if (!mapping) {
+            fail("Cannot read file", path_);
+        }
+        UniqueView view(::MapViewOfFile(mapping.get(), FILE_MAP_COPY, 0, 0, 0));
+        if (!view) {
+            fail("Cannot read file", path_);
+        }
+        return std::make_unique<Win32FileView>(std::move(mapping), std::move(view),
+                                               static_cast<std::size_t>(size.QuadPart));
     }
 
     void startOver() override {

@@ -68,6 +68,8 @@ using UniqueMemoryDC = UniqueAny<NullIsInvalid<HDC, ::DeleteDC>>;  // from Creat
 using UniqueBstr = UniqueAny<NullIsInvalid<BSTR, ::SysFreeString>>;
 using UniqueItemList = UniqueAny<NullIsInvalid<LPITEMIDLIST, ::CoTaskMemFree>>;
 using UniqueModule = UniqueAny<NullIsInvalid<HMODULE, ::FreeLibrary>>;  // from LoadLibrary
+using UniqueMapping = UniqueAny<NullIsInvalid<HANDLE, ::CloseHandle>>;  // from CreateFileMapping
+using UniqueView = UniqueAny<NullIsInvalid<void*, ::UnmapViewOfFile>>;  // from MapViewOfFile
 
 // A device context from GetDC, released with ReleaseDC and the same window.
 class WindowDC {

@@ -32,6 +32,19 @@ public:
     void draw(BitmapView, int, int) const override { throw Failure("cannot draw"); }
 };
 
+// Fails after it has drawn: whatever it drew must not reach the file.
+class HalfDrawnPicture final : public Picture {
+public:
+    int width() const override { return 200; }
+    int height() const override { return 100; }
+    void draw(BitmapView target, int x, int y) const override {
+        for (int row = 0; row < height(); ++row)
+            for (int column = 0; column < width(); ++column)
+                target.at(x + column, y + row) = Pixel{0, 0, 255, 0};
+        throw Failure("cannot finish drawing");
+    }
+};
+
 bool near(const Pixel& a, const Pixel& b, int tolerance) {
     return std::abs(a.red - b.red) <= tolerance && std::abs(a.green - b.green) <= tolerance &&
            std::abs(a.blue - b.blue) <= tolerance;
@@ -84,7 +97,8 @@ TEST_F(CaptureCycle, StepsRunInOrderAndTemporariesAreReleased) {
                                                "BitBlt",
                                                "CreateFile " + path,
                                                "WriteFile " + path,
-                                               "ReadFile " + path,
+                                               "MapViewOfFile " + path,
+                                               "UnmapViewOfFile " + path,
                                                "SetEndOfFile " + path + " 0",
                                                "WriteFile " + path,
                                                "DeleteBitmap",
@@ -350,8 +364,8 @@ TEST(CaptureCycleBytes, TheBitmapFileLeftByAFailureIsAtTheScreensDepth) {
 struct FailureCase {
     const char* name;
     void (*arrange)(FakePlatform&, TfrmMain&, const std::string& saveDir);
-    // What the capture path holds afterwards: nothing, the bitmap file, its
-    // start, or an empty file.
+    // What the capture path holds afterwards: nothing, the bitmap file of
+    // the plain screen, its start, or an empty file.
     enum { Nothing, Bitmap, PartOfBitmap, Empty } left;
 };
 
@@ -366,6 +380,17 @@ TEST_F(CaptureCycle, EveryFailureEndsTheSameWayAndKeepsWhatWasWritten) {
         {"watermark cannot be drawn",
          [](FakePlatform&, TfrmMain& w, const std::string&) {
              w.ImgPngOne.picture = std::make_shared<ThrowingPicture>();
+         },
+         FailureCase::Bitmap},
+        {"watermark drawn in part before its drawing fails",
+         [](FakePlatform&, TfrmMain& w, const std::string&) {
+             w.ImgPngOne.picture = std::make_shared<HalfDrawnPicture>();
+         },
+         FailureCase::Bitmap},
+        {"encoder refuses the picture",
+         [](FakePlatform& p, TfrmMain&, const std::string&) {
+             p.screen.reset(65501, 2);  // wider than a JPEG can be
+             paintTestPattern(p.screen);
          },
          FailureCase::Bitmap},
         {"disk full while writing the bitmap file",
@@ -412,13 +437,20 @@ TEST_F(CaptureCycle, EveryFailureEndsTheSameWayAndKeepsWhatWasWritten) {
         EXPECT_EQ(p.liveScreenBitmaps, 0) << c.name;
 
         const std::string path = dir + "\\kv528_20240131120001.jpg";
+        if (p.files.count(path) && p.files.at(path).size() >= 2) {
+            EXPECT_FALSE(p.files.at(path)[0] == 0xFF && p.files.at(path)[1] == 0xD8)
+                << c.name << ": a JPEG cut short is left at the path";
+        }
         switch (c.left) {
             case FailureCase::Nothing: EXPECT_FALSE(p.files.count(path)) << c.name; break;
             case FailureCase::Bitmap: {
                 ASSERT_TRUE(p.files.count(path)) << c.name;
                 Bitmap back;
                 readBmpFile(p.files.at(path), back);
-                EXPECT_EQ(back.width(), 1024);
+                for (int y = 0; y < back.height(); ++y)
+                    for (int x = 0; x < back.width(); ++x)
+                        back.at(x, y).extra = 0;
+                EXPECT_TRUE(back == p.screen) << c.name << ": the file holds the plain screen";
                 break;
             }
             case FailureCase::PartOfBitmap: {

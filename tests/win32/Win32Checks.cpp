@@ -124,8 +124,8 @@ std::string viewedBytes(const std::string& path) {
 }
 
 // The capture's one handle: others may read the path but not write it while
-// it is held; what it reads back is what it wrote; starting over empties
-// the file at once.
+// it is held; its copy-on-write view shows what it wrote and keeps what is
+// drawn on it to itself; starting over empties the file at once.
 void checkReadWriteFile(Platform& platform, const std::string& root) {
     const std::string path = root + "\\held.jpg";
     writeBytes(platform, path, "what was there");
@@ -133,9 +133,14 @@ void checkReadWriteFile(Platform& platform, const std::string& root) {
         const std::unique_ptr<ReadWriteFile> file = platform.createReadWriteFile(path);
         check(viewedBytes(path).empty(), "createReadWriteFile empties what was there");
         file->write(bytesOf("a bitmap file"));
-        std::vector<std::uint8_t> back;
-        file->readAll(back);
-        check(std::string(back.begin(), back.end()) == "a bitmap file", "readAll reads what was written");
+        {
+            const std::unique_ptr<FileView> view = file->mapCopy();
+            const std::span<std::uint8_t> back = view->bytes();
+            check(std::string(back.begin(), back.end()) == "a bitmap file", "mapCopy shows what was written");
+            back[0] = 'A';
+            check(viewedBytes(path) == "a bitmap file",
+                  "what is written through the view stays out of the file");
+        }
         check(viewedBytes(path) == "a bitmap file", "others may read the file while it is held");
         check(!failureText([&] { writeBytes(platform, path, "swapped"); }).empty(),
               "no one else may write the file while it is held");
