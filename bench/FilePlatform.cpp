@@ -1,6 +1,7 @@
 #include "bench/FilePlatform.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,16 +34,75 @@ private:
     int fd_;
 };
 
+void writeAll(int fd, std::span<const std::uint8_t> bytes, const std::string& path) {
+    while (!bytes.empty()) {
+        const ssize_t done = ::write(fd, bytes.data(), bytes.size());
+        if (done <= 0) {
+            fail("Cannot write to file", path);
+        }
+        bytes = bytes.subspan(static_cast<std::size_t>(done));
+    }
+}
+
+// The whole file from its start, through the descriptor's own position.
+void readAllFrom(int fd, std::vector<std::uint8_t>& into, const std::string& path) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || ::lseek(fd, 0, SEEK_SET) != 0) {
+        fail("Cannot read file", path);
+    }
+    into.resize(static_cast<std::size_t>(info.st_size));
+    std::size_t done = 0;
+    while (done < into.size()) {
+        const ssize_t got = ::read(fd, into.data() + done, into.size() - done);
+        if (got <= 0) {
+            fail("Cannot read file", path);
+        }
+        done += static_cast<std::size_t>(got);
+    }
+}
+
 class DiskFile final : public OutputFile {
 public:
     DiskFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
-    void write(std::span<const std::uint8_t> bytes) override {
-        while (!bytes.empty()) {
-            const ssize_t done = ::write(fd_.get(), bytes.data(), bytes.size());
-            if (done <= 0) {
-                fail("Cannot write to file", path_);
-            }
-            bytes = bytes.subspan(static_cast<std::size_t>(done));
+    void write(std::span<const std::uint8_t> bytes) override { writeAll(fd_.get(), bytes, path_); }
+
+private:
+    Descriptor fd_;
+    std::string path_;
+};
+
+class DiskFileView final : public FileView {
+public:
+    DiskFileView(std::uint8_t* at, std::size_t size) : at_(at), size_(size) {}
+    ~DiskFileView() override { ::munmap(at_, size_); }
+    DiskFileView(const DiskFileView&) = delete;
+    DiskFileView& operator=(const DiskFileView&) = delete;
+    std::span<std::uint8_t> bytes() override { return {at_, size_}; }
+
+private:
+    std::uint8_t* at_;
+    std::size_t size_;
+};
+
+class DiskReadWriteFile final : public ReadWriteFile {
+public:
+    DiskReadWriteFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+    void write(std::span<const std::uint8_t> bytes) override { writeAll(fd_.get(), bytes, path_); }
+    std::unique_ptr<FileView> mapCopy() override {
+        struct stat info {};
+        if (::fstat(fd_.get(), &info) != 0 || info.st_size == 0) {
+            fail("Cannot map file", path_);
+        }
+        const auto size = static_cast<std::size_t>(info.st_size);
+        void* at = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE, fd_.get(), 0);
+        if (at == MAP_FAILED) {
+            fail("Cannot map file", path_);
+        }
+        return std::make_unique<DiskFileView>(static_cast<std::uint8_t*>(at), size);
+    }
+    void startOver() override {
+        if (::ftruncate(fd_.get(), 0) != 0 || ::lseek(fd_.get(), 0, SEEK_SET) != 0) {
+            fail("Cannot write to file", path_);
         }
     }
 
@@ -73,22 +133,22 @@ std::unique_ptr<OutputFile> FilePlatform::createFile(const std::string& path) {
     return std::make_unique<DiskFile>(fd, name);
 }
 
+std::unique_ptr<ReadWriteFile> FilePlatform::createReadWriteFile(const std::string& path) {
+    const std::string name = onDisk(path);
+    const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        fail("Cannot create file", name);
+    }
+    return std::make_unique<DiskReadWriteFile>(fd, name);
+}
+
 void FilePlatform::readFile(const std::string& path, std::vector<std::uint8_t>& into) {
     const std::string name = onDisk(path);
     const Descriptor fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
-    struct stat info {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0) {
+    if (fd.get() < 0) {
         fail("Cannot open file", name);
     }
-    into.resize(static_cast<std::size_t>(info.st_size));
-    std::size_t done = 0;
-    while (done < into.size()) {
-        const ssize_t got = ::read(fd.get(), into.data() + done, into.size() - done);
-        if (got <= 0) {
-            fail("Cannot read file", name);
-        }
-        done += static_cast<std::size_t>(got);
-    }
+    readAllFrom(fd.get(), into, name);
 }
 
 }  // namespace kv528::bench

@@ -1,43 +1,53 @@
 #!/usr/bin/python3
-"""Times the real kv528.exe capture cycle under Wine + Xvfb against the floor
-any GDI capture stands on: bench/floor's capture_floor.exe, which copies the
-screen's DC into a DIB section with BitBlt and encodes it to memory with the
-same libjpeg settings, and nothing else. What Wine's screen read costs is the
-same for both, so kv528 / floor is what is ours. scrot and ImageMagick's
-import take the same screen for comparison.
+"""Measures what the real kv528.exe's capture costs under Wine + Xvfb against
+two floors built from bench/floor, in the same runs:
 
-For each screen size it starts a private Xvfb showing a game-like picture on
-its root window, and runs kv528.exe and capture_floor.exe side by side on it,
-each in a fresh Wine prefix copied from a template. kv528.exe's start button
-is pressed and it captures once a second on its own timer; half a second
-after each of its captures began (its main thread running again after a
-quiet spell; a new file seen; its main thread quiet again for 50 ms) the
-floor is told to capture, so the two take turns and are measured over the
-same seconds, under the same load from anything else on the machine. After two captures each (working memory made),
-both are watched from outside over the next N captures each:
+- capture_floor.exe: the screen's DC copied with BitBlt into a kept 32-bit
+  DIB section and encoded to memory with kv528's libjpeg settings; nothing
+  written or read (the bare floor).
+- capture_file_floor.exe: the same, then the file steps kv528 must take,
+  with one handle on a new file per capture: the bitmap file written, read
+  back, a watermark-sized blend on what was read, the JPEG encoded to memory
+  and written over the file from its start, the file ended there (the file
+  floor).
 
-- CPU per capture: the process's CPU time over its N captures (sum of every
-  thread's /proc/<pid>/task/<tid>/schedstat run time), divided by N; and
-  that time as a share of one core over the same interval.
-- Cycle time: the main thread's run time sampled every half millisecond; a
-  cycle is the burst of running (gaps under 30 ms, such as a wait on the X
-  server, bridged) that comes with each capture, from its first to its last
-  sample.
-- Peak memory: VmHWM of the process, and its growth over the resident size
-  the idle process had before capture started (kv528.exe: its window shown,
-  start not yet pressed; capture_floor.exe: before its first capture).
+Each round starts a private Xvfb showing a game-like picture on its root
+window and the three programs on it, each in a fresh Wine prefix (its own
+wineserver) copied from a template. kv528.exe's start button is pressed and
+it captures once a second on its own timer; after each of its captures (its
+main thread quiet again, at least half a second after the capture began) the
+bare floor is told to capture, and once it has, the file floor, so the three
+take turns within the same seconds under the same load from the rest of the
+machine. kv528's save folder and the file floor's each lie on an ext4 file
+system of their own on a loop device. After two captures each, each program
+is watched from outside over the next N captures:
 
-Each program's last capture is checked against the picture on the screen.
-scrot -q 90 and import -window root -quality 90 -sampling-factor 2x2 take the
-same screen the same number of times beforehand; their wall-clock and CPU
-times are whole process runs, start-up included, as a user would run them.
+- CPU per capture: every thread's run time (/proc/PID/task/*/schedstat)
+  plus its wineserver's, divided by N; the ratios count both.
+- Minor faults per capture (/proc/PID/stat).
+- Off CPU in a capture: the capture thread's run time sampled every half
+  millisecond; a capture is the burst of running that comes with it (gaps
+  under 30 ms bridged); its span less its run time, median.
+- Disk per capture: the loop device's sectors written over the N captures,
+  the file system synced before and after, beside the median JPEG size.
+- Memory growth: PSS (/proc/PID/smaps_rollup, read every 20 ms, the peak)
+  and VmHWM, each over the idle process's before its first capture
+  (kv528.exe: window shown, start not pressed).
 
-kv528.exe does not know it is timed. With --profile DIR, perf records each
-program over its measured captures (perf's own cost then shows in the
-figures).
+Rounds run interleaved across the sizes; a round in which kv528's and the
+file floor's minor faults per capture differ by more than 10 % is left out
+(Wine recycles or maps afresh its frame-sized screen-read buffers, at random
+per process, which moves a run's CPU by tens of milliseconds), and medians
+are taken over the rounds kept. Each program's last capture is checked
+against the picture on the screen. The last line sums up:
 
-  bench/wine_cycle.py [--release build/mingw/release]
-                      [--floor build/mingw/bench/floor/capture_floor.exe] [--captures 20]
+  wine-cost: cpu/file-floor 1080p R 4K R; pss over bare floor 1080p M MB 4K M MB;
+  disk per capture over jpeg 1080p D 4K D; wait over file floor 1080p W ms 4K W ms
+
+Runs as root (loop devices and mounts). kv528.exe does not know it is timed.
+
+  bench/wine_cycle.py [--release build/mingw/release] [--captures 20] [--rounds 3]
+                      [--sizes 1920x1080,3840x2160]
 """
 
 import argparse
@@ -45,7 +55,6 @@ import contextlib
 import glob
 import hashlib
 import os
-import resource
 import shutil
 import signal
 import statistics
@@ -62,7 +71,7 @@ E2E = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), 
 sys.path.insert(0, E2E)
 from harness import layout, wineprefix, xserver  # noqa: E402
 
-SIZES = [(1024, 768), (1920, 1080), (3840, 2160)]
+SIZES = [(1920, 1080), (3840, 2160)]
 START_BUTTON = layout.centre("btnScreen")
 BURST_GAP_S = 0.030
 WARM_UP_CAPTURES = 2
@@ -356,7 +365,7 @@ class Program:
 class Floor:
     """capture_floor.exe in its own prefix, ready; captures when told."""
 
-    def __init__(self, floor, template, display, workdir, stack):
+    def __init__(self, floor, template, display, workdir, stack, save=r"C:\floor\last.jpg"):
         self.display = display
         self.prefix, home = fresh_prefix(template, workdir)
         self.program_dir = os.path.join(self.prefix, "drive_c", "floor")
@@ -364,7 +373,7 @@ class Floor:
         shutil.copy(floor, self.program_dir)
         env = wine_env(self.prefix, home, display)
         self.name = os.path.basename(floor)
-        self.wine = subprocess.Popen(["wine", "C:\\floor\\" + self.name, r"C:\floor\last.jpg"], cwd=self.program_dir,
+        self.wine = subprocess.Popen(["wine", "C:\\floor\\" + self.name, save], cwd=self.program_dir,
                                      env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                      stderr=subprocess.DEVNULL, text=True, bufsize=1)
         stack.callback(end_wine, self.wine, env)
@@ -396,35 +405,218 @@ class Floor:
         check_capture(os.path.join(self.program_dir, "last.jpg"), self.display.picture, watermarked=False)
 
 
-def measure_side_by_side(args, template, display, work, width, profile_path):
-    """kv528.exe captures once a second on its own timer; the floor is told to
-    capture half a second after each of kv528's captures began (and not
-    before kv528's main thread has gone quiet), so that the two take turns
-    and are measured over the same seconds, under the same load from
+# --- kv528 against both floors: CPU with the wineserver, faults, waiting, disk, PSS --
+
+PSS_EVERY_S = 0.02  # how often each program's PSS is read during its measured captures
+FAULTS_AGREE = 0.10  # a round counts when kv528's and the file floor's faults per capture differ less
+
+
+def find_wineserver_pid(prefix):
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/cmdline", "rb") as f:
+                cmdline = f.read()
+            with open(f"/proc/{entry}/environ", "rb") as f:
+                environ = f.read()
+        except OSError:
+            continue
+        if os.path.basename(cmdline.split(b"\0")[0]).startswith(b"wineserver") and f"WINEPREFIX={prefix}\0".encode() in environ + b"\0":
+            return int(entry)
+    return None
+
+
+def minor_faults(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        return int(f.read().rsplit(")", 1)[1].split()[7])
+
+
+def pss_kb(pid):
+    with open(f"/proc/{pid}/smaps_rollup") as f:
+        for line in f:
+            if line.startswith("Pss:"):
+                return int(line.split()[1])
+    return 0
+
+
+class ScratchDisk:
+    """An ext4 file system of its own on a loop device, mounted over a
+    program's save folder, so that the bytes the kernel sends to the disk for
+    that program's captures can be read from the device's own counters
+    (/sys/block/loopN/stat), apart from everything else on the machine."""
+
+    def __init__(self, image, mountpoint, stack, size_mb=1024):
+        with open(image, "wb") as f:
+            f.truncate(size_mb << 20)
+        subprocess.run(["mkfs.ext4", "-q", "-F", image], check=True)
+        self.device = subprocess.run(["losetup", "--find", "--show", image], check=True, stdout=subprocess.PIPE,
+                                     text=True).stdout.strip()
+        stack.callback(subprocess.run, ["losetup", "-d", self.device], check=False)
+        os.makedirs(mountpoint, exist_ok=True)
+        subprocess.run(["mount", self.device, mountpoint], check=True)
+        stack.callback(subprocess.run, ["umount", "-l", mountpoint], check=False)
+        self.mountpoint = mountpoint
+
+    def written_bytes(self):
+        """Bytes written to the device so far, after everything dirty on the
+        file system was sent to it."""
+        subprocess.run(["sync", "-f", self.mountpoint], check=True)
+        with open(f"/sys/block/{os.path.basename(self.device)}/stat") as f:
+            return int(f.read().split()[6]) * 512
+
+
+def bursts_with_waits(samples):
+    """Spans of running in (time, run_ns, runnable_wait_ns) samples, gaps under
+    BURST_GAP_S bridged, as (span_s, run_ns, runnable_wait_ns)."""
+    spans = []
+    first = last = None
+    for i in range(1, len(samples)):
+        if samples[i][1] == samples[i - 1][1]:
+            continue
+        if first is None or samples[i - 1][0] - samples[last][0] > BURST_GAP_S:
+            if first is not None:
+                spans.append(tuple(samples[last][k] - samples[first][k] for k in range(3)))
+            first = i - 1
+        last = i
+    if first is not None:
+        spans.append(tuple(samples[last][k] - samples[first][k] for k in range(3)))
+    return spans
+
+
+class Costed(Watched):
+    """A watched program with what its capture costs beyond its own CPU: its
+    wineserver's CPU, its minor faults, its capture thread's time off the CPU
+    within a capture (and how much of it the thread was runnable, waiting
+    for a core), and its PSS (the peak of readings every PSS_EVERY_S)."""
+
+    def __init__(self, pid, prefix, captured, jpeg_bytes=None):
+        super().__init__(pid, captured, Profile(pid, None, None))
+        self.server = poll(lambda: find_wineserver_pid(prefix), 10, "the wineserver")
+        self.jpeg_bytes = jpeg_bytes  # the sizes of its captures, as it made them
+        self.idle_pss_kb = pss_kb(pid)
+        self.peak_pss_kb = 0
+        self._next_pss = 0
+        self.waits = []
+
+    def begin(self):
+        self._server0 = process_run_ns(self.server)
+        self._faults0 = minor_faults(self.pid)
+        super().begin()
+
+    def sample(self, now):
+        run, wait = (int(v) for v in os.pread(self._main, 64, 0).split()[:2])
+        self.samples.append((now, run))
+        self.waits.append((now, run, wait))
+        if now >= self._next_pss:
+            self._next_pss = now + PSS_EVERY_S
+            self.peak_pss_kb = max(self.peak_pss_kb, pss_kb(self.pid))
+
+    def end(self):
+        server = process_run_ns(self.server) - self._server0
+        faults = minor_faults(self.pid) - self._faults0
+        result = super().end()
+        captures = result["captures"]
+        spans = sorted(bursts_with_waits(self.waits), key=lambda s: s[1], reverse=True)[:captures]
+        result.update(
+            server_ms=server / 1e6 / captures,
+            faults=faults / captures,
+            off_cpu_ms=statistics.median(span * 1000 - run / 1e6 for span, run, _ in spans),
+            blocked_ms=statistics.median(span * 1000 - run / 1e6 - wait / 1e6 for span, run, wait in spans),
+            pss_growth_mb=(self.peak_pss_kb - self.idle_pss_kb) / 1024,
+            hwm_growth_mb=result["peak_mb"] - result["idle_rss_mb"])
+        result["with_server_ms"] = result["cpu_ms"] + result["server_ms"]
+        if self.jpeg_bytes:
+            result["jpeg_bytes"] = statistics.median(self.jpeg_bytes())
+        return result
+
+
+class DiskWindow:
+    """Bytes sent to a scratch disk per capture, between two moments at which
+    its program is between captures."""
+
+    def __init__(self, disk, captures):
+        self.disk, self.captures = disk, captures
+        self.marks = []
+
+    def mark(self):
+        self.marks.append((self.disk.written_bytes(), self.captures()))
+
+    def per_capture(self):
+        (b0, c0), (b1, c1) = self.marks[0], self.marks[-1]
+        return (b1 - b0) / max(c1 - c0, 1)
+
+
+class FileFloor(Floor):
+    """capture_file_floor.exe: each capture a new file in its save folder."""
+
+    def __init__(self, floor, template, display, workdir, stack):
+        super().__init__(floor, template, display, workdir, stack, save=r"C:\floor\captures")
+        self.folder = os.path.join(self.program_dir, "captures")
+
+    def sizes(self):
+        return [int(line.split()[2]) for line in list(self.lines) if line.startswith("capture ")]
+
+    def stop_and_check(self):
+        self.wine.stdin.write("stop\n")
+        self.wine.stdin.flush()
+        poll(lambda: "saved" in self.lines, 10, f"{self.name} to stop")
+        check_capture(os.path.join(self.folder, f"capture_{self.made}.jpg"), self.display.picture,
+                      watermarked=True)
+
+
+def measure_round(args, template, display, work, tag):
+    """kv528.exe captures once a second on its own timer; after each of its
+    captures (its main thread quiet again, at least half a second after the
+    capture began) the bare floor captures, and once it has, the file floor:
+    the three take turns within the same seconds, under the same load from
     anything else on the machine."""
     with contextlib.ExitStack() as stack:
-        program = Program(args.release, template, display, os.path.join(work, f"run-{width}"), stack)
-        floor = Floor(args.floor, template, display, os.path.join(work, f"floor-{width}"), stack)
+        program = Program(args.release, template, display, os.path.join(work, f"kv528-{tag}"), stack)
+        bare_floor = Floor(args.floor, template, display, os.path.join(work, f"floor-{tag}"), stack)
+        file_floor = FileFloor(args.file_floor, template, display, os.path.join(work, f"file-floor-{tag}"), stack)
+        save_dir = poll(lambda: glob.glob(os.path.join(program.prefix, "drive_c", "users", "*", "Desktop", "kv528")),
+                        10, "kv528's save folder")[0]
+        program_disk = ScratchDisk(os.path.join(work, f"kv528-{tag}.ext4"), save_dir, stack)
+        floor_disk = ScratchDisk(os.path.join(work, f"file-floor-{tag}.ext4"), file_floor.folder, stack)
         time.sleep(1.0)  # let start-up settle
-        kv528 = Watched(program.pid, program.captures, Profile(program.pid, profile_path("kv528", width), stack))
-        bare = Watched(floor.pid, floor.captures, Profile(floor.pid, profile_path("floor", width), stack))
+
+        def kv528_jpegs():
+            return [os.path.getsize(p) for p in capture_files(program.prefix)[:-1]]
+
+        kv528 = Costed(program.pid, program.prefix, program.captures, kv528_jpegs)
+        bare = Costed(bare_floor.pid, bare_floor.prefix, bare_floor.captures)
+        filed = Costed(file_floor.pid, file_floor.prefix, file_floor.captures, file_floor.sizes)
+        # Marked where each program is between captures: kv528 in the floors'
+        # turn, the file floor when it has just reported a capture.
+        kv528_disk = DiskWindow(program_disk, program.captures)
+        floor_disk_window = DiskWindow(floor_disk, file_floor.captures)
+        floor_reported = file_floor.captures()
         main_thread = os.open(f"/proc/{program.pid}/task/{program.pid}/schedstat", os.O_RDONLY)
         stack.callback(os.close, main_thread)
         program.start()
 
-        floor_owed = False  # a kv528 capture the floor has not yet followed
+        floors_owed = False  # a kv528 capture the floors have not yet followed
+        kv528_quiet_unmarked = False  # kv528's disk not yet marked in this capture's quiet
+        file_owed_after = None  # the bare floor's count after which the file floor captures
         ran, ran_changed = 0, time.monotonic()
-        burst_start = ran_changed  # when kv528's main thread last began to run after a quiet spell
-        capture_start = burst_start  # the same, for the capture the floor follows next
+        burst_start = ran_changed
+        capture_start = burst_start
         counted = program.captures()
-        watching = []
+        watching, results = [], {}
         started = False
         next_listing = 0
-        deadline = time.monotonic() + 60 + args.captures * 5
-        while watching or not started:
+        deadline = time.monotonic() + 120 + args.captures * 20
+        def disk_pending():
+            return len(kv528_disk.marks) < 2 or len(floor_disk_window.marks) < 2
+
+        while watching or not started or disk_pending():
             now = time.monotonic()
             if now > deadline:
-                raise RuntimeError("captures stopped coming")
+                raise RuntimeError(f"captures stopped coming: kv528 {program.captures()}, floor "
+                                   f"{bare_floor.captures()}, file floor {file_floor.captures()} "
+                                   f"({file_floor.lines[-1:]}); started {started}, watching "
+                                   f"{[w.pid for w in watching]}, owed {floors_owed} {file_owed_after}")
             for w in watching:
                 w.sample(now)
             run = int(os.pread(main_thread, 64, 0).split()[0])
@@ -432,35 +624,111 @@ def measure_side_by_side(args, template, display, work, width, profile_path):
                 if now - ran_changed >= QUIET_S:
                     burst_start = now
                 ran, ran_changed = run, now
-            # A kv528 that never goes quiet (a cycle longer than its second) still lets the floor in.
             since_start = now - capture_start
-            if floor_owed and since_start >= FLOOR_AFTER_S and (now - ran_changed >= QUIET_S or since_start >= 1.0):
-                floor_owed = False
-                floor.capture()
-            if bare in watching and bare.since() >= args.captures:
-                watching.remove(bare)
-                floor_result = bare.end()
+            kv528_between = now - ran_changed >= QUIET_S
+            if started and since_start >= FLOOR_AFTER_S and kv528_between and kv528_quiet_unmarked:
+                kv528_quiet_unmarked = False
+                if not kv528_disk.marks or ("kv528" in results and len(kv528_disk.marks) < 2):
+                    kv528_disk.mark()
+            if (floors_owed and file_owed_after is None and since_start >= FLOOR_AFTER_S
+                    and (kv528_between or since_start >= 1.0)):
+                floors_owed = False
+                file_owed_after = bare_floor.captures() + 1
+                bare_floor.capture()
+            if file_owed_after is not None and bare_floor.captures() >= file_owed_after:
+                file_owed_after = None
+                file_floor.capture()
+            if started and file_floor.captures() != floor_reported:
+                floor_reported = file_floor.captures()
+                if not floor_disk_window.marks or ("file floor" in results and len(floor_disk_window.marks) < 2):
+                    floor_disk_window.mark()
+            for name, w in (("floor", bare), ("file floor", filed)):
+                if w in watching and w.since() >= args.captures:
+                    watching.remove(w)
+                    results[name] = w.end()
             if now >= next_listing:
                 next_listing = now + 0.02
                 made = program.captures()
                 if made > counted:
                     counted = made
-                    if not started and made > WARM_UP_CAPTURES and floor.captures() >= WARM_UP_CAPTURES:
-                        # Both past their warm-up: the measured seconds start here.
-                        for w in (kv528, bare):
+                    kv528_quiet_unmarked = True
+                    if (not started and made > WARM_UP_CAPTURES and bare_floor.captures() >= WARM_UP_CAPTURES
+                            and file_floor.captures() >= WARM_UP_CAPTURES):
+                        for w in (kv528, bare, filed):
                             w.begin()
                             watching.append(w)
                         started = True
                     if kv528 in watching and kv528.since() >= args.captures:
                         watching.remove(kv528)
-                        program_result = kv528.end()
-                    elif kv528 in watching or not started:
-                        floor_owed = True
+                        results["kv528"] = kv528.end()
+                    if watching or not started or disk_pending():  # the floors may owe captures after kv528's last
+                        floors_owed = True
                         capture_start = burst_start
             time.sleep(0.0005)
         program.check()
-        floor.stop_and_check()
-        return program_result, floor_result
+        bare_floor.stop_and_check()
+        file_floor.stop_and_check()
+        results["kv528"]["disk_bytes"] = kv528_disk.per_capture()
+        results["file floor"]["disk_bytes"] = floor_disk_window.per_capture()
+        return results
+
+
+def faults_agree(result):
+    a, b = result["kv528"]["faults"], result["file floor"]["faults"]
+    return abs(a - b) <= FAULTS_AGREE * max(a, b, 1)
+
+
+def cost_figures(rounds):
+    """Medians over the rounds kept, per program and figure."""
+    kept = [r for r in rounds if faults_agree(r)] or rounds
+    return {name: {key: statistics.median(r[name][key] for r in kept) for key in kept[0][name]}
+            for name in kept[0]}, len(kept)
+
+
+def print_cost_tables(per_size, captures):
+    print(f"\nkv528.exe against capture_file_floor.exe (the same steps, one handle) and capture_floor.exe (screen "
+          f"and encode only) under Wine + Xvfb, taking turns within the same seconds; {captures} captures each per "
+          "round, medians over the rounds kept (ms, MB; CPU counted with each program's wineserver)\n")
+    for name, rounds in per_size:
+        for i, r in enumerate(rounds, 1):
+            k, f = r["kv528"]["faults"], r["file floor"]["faults"]
+            verdict = "kept" if faults_agree(r) else f"left out (faults differ by more than {FAULTS_AGREE:.0%})"
+            print(f"{name} round {i}: minor faults per capture kv528 {k:.0f}, file floor {f:.0f}, "
+                  f"floor {r['floor']['faults']:.0f}: {verdict}")
+        if not any(faults_agree(r) for r in rounds):
+            print(f"{name}: no round kept; the medians below are over every round")
+    print()
+    print("| screen | program | CPU + wineserver per capture | of which wineserver | ratio to file floor "
+          "| ratio to floor | minor faults per capture | off CPU in a capture | of which blocked | disk per capture "
+          "| JPEG | PSS growth | VmHWM growth |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|---|---|")
+    summary = {}
+    for name, rounds in per_size:
+        figures, kept = cost_figures(rounds)
+        file_floor, floor = figures["file floor"], figures["floor"]
+        for program in ("kv528", "file floor", "floor"):
+            p = figures[program]
+            disk = f"{p['disk_bytes'] / 2**20:.2f} MB" if "disk_bytes" in p else "–"
+            jpeg = f"{p['jpeg_bytes'] / 2**20:.2f} MB" if "jpeg_bytes" in p else "–"
+            print(f"| {name} | {program} | {p['with_server_ms']:.1f} | {p['server_ms']:.1f} "
+                  f"| {p['with_server_ms'] / file_floor['with_server_ms']:.2f} "
+                  f"| {p['with_server_ms'] / floor['with_server_ms']:.2f} | {p['faults']:.0f} "
+                  f"| {p['off_cpu_ms']:.1f} | {p['blocked_ms']:.1f} | {disk} | {jpeg} | {p['pss_growth_mb']:.1f} | {p['hwm_growth_mb']:.1f} |")
+        k = figures["kv528"]
+        summary[name] = dict(cpu=k["with_server_ms"] / file_floor["with_server_ms"],
+                             pss=k["pss_growth_mb"] - floor["pss_growth_mb"],
+                             disk=k["disk_bytes"] / k["jpeg_bytes"],
+                             wait=k["blocked_ms"] - file_floor["blocked_ms"], kept=kept)
+    print("\n(off CPU: a capture's span less its run time; blocked: less also the time it was runnable, "
+          "waiting for a core, which the machine's other load sets; the summary's wait is the blocked time)\n")
+    label = {f"{w}x{h}": f"{h}p" if h < 2000 else "4K" for w, h in SIZES}
+    label.update({"3840x2160": "4K"})
+
+    def line(key, fmt):
+        return " ".join(f"{label.get(n, n)} {fmt.format(summary[n][key])}" for n, _ in per_size)
+
+    print(f"wine-cost: cpu/file-floor {line('cpu', '{:.2f}')}; pss over bare floor {line('pss', '{:.1f} MB')}; "
+          f"disk per capture over jpeg {line('disk', '{:.2f}')}; wait over file floor {line('wait', '{:.1f} ms')}")
 
 
 def check_capture(path, picture, watermarked):
@@ -478,54 +746,6 @@ def check_capture(path, picture, watermarked):
         raise RuntimeError(f"{path} differs from the screen by {mean:.1f} on average")
 
 
-def time_tool(display, command, shots):
-    if shots <= 0:
-        return None
-    walls, cpus = [], []
-    for _ in range(shots):
-        before = resource.getrusage(resource.RUSAGE_CHILDREN)
-        start = time.monotonic()
-        subprocess.run(command, env=display.env(), check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        walls.append((time.monotonic() - start) * 1000)
-        after = resource.getrusage(resource.RUSAGE_CHILDREN)
-        cpus.append((after.ru_utime + after.ru_stime - before.ru_utime - before.ru_stime) * 1000)
-    return statistics.median(walls), statistics.median(cpus)
-
-
-def growth(run):
-    return run["peak_mb"] - run["idle_rss_mb"]
-
-
-def print_tables(rows, captures, shots):
-    print(f"\nkv528.exe and capture_floor.exe under Wine + Xvfb, side by side, taking turns once a second, {captures} "
-          "captures each per size (medians; times in ms, memory in MB)\n")
-    print("| screen | CPU per capture kv528 / floor | ratio (goal ≤ 1.15) | cycle wall kv528 / floor | ratio "
-          "| peak growth kv528 / floor | ratio | kv528 − floor | goal: ≤ 1 frame + 5 MB |")
-    print("|---|---|---|---|---|---|---|---|---|")
-    for name, p, f, _, _, frame_mb in rows:
-        print(f"| {name} | {p['cpu_ms']:.1f} / {f['cpu_ms']:.1f} | **{p['cpu_ms'] / f['cpu_ms']:.2f}** "
-              f"| {p['cycle_ms']:.1f} / {f['cycle_ms']:.1f} | {p['cycle_ms'] / f['cycle_ms']:.2f} "
-              f"| {growth(p):.0f} / {growth(f):.0f} | {growth(p) / growth(f):.2f} "
-              f"| **{growth(p) - growth(f):.0f}** | {frame_mb + 5:.0f} |")
-
-    print("\nDetails: a cycle's wall time (the main thread's CPU time in it), CPU as a share of one core at one "
-          "capture a second, VmHWM idle → peak" + (f"; scrot and import {shots} whole runs each" if shots else ""))
-    print()
-    tools = shots > 0
-    print("| screen | kv528 cycle | floor cycle | kv528 CPU at 1/s | floor CPU at 1/s | kv528 VmHWM | floor VmHWM "
-          + ("| scrot -q 90 | import | kv528 cycle / scrot |" if tools else "|"))
-    print("|---|---|---|---|---|---|---|" + ("---|---|---|" if tools else ""))
-    for name, p, f, scrot, imagemagick, _ in rows:
-        line = (f"| {name} | {p['cycle_ms']:.1f} (CPU {p['cycle_cpu_ms']:.1f}) "
-                f"| {f['cycle_ms']:.1f} (CPU {f['cycle_cpu_ms']:.1f}) "
-                f"| {p['cpu_share'] * 100:.2f} % | {f['cpu_share'] * 100:.2f} % "
-                f"| {p['idle_hwm_mb']:.0f} → {p['peak_mb']:.0f} | {f['idle_hwm_mb']:.0f} → {f['peak_mb']:.0f} |")
-        if tools:
-            line += (f" {scrot[0]:.1f} (CPU {scrot[1]:.1f}) | {imagemagick[0]:.1f} (CPU {imagemagick[1]:.1f}) "
-                     f"| {p['cycle_ms'] / scrot[0]:.2f} |")
-        print(line)
-
-
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     repo = os.path.dirname(here)
@@ -534,47 +754,39 @@ def main():
                         help="the release folder with kv528.exe and PHook.dll")
     parser.add_argument("--floor", default=os.path.join(repo, "build", "mingw", "bench", "floor", "capture_floor.exe"),
                         help="the floor program built from bench/floor")
-    parser.add_argument("--captures", type=int, default=20, help="captures measured per size and program")
-    parser.add_argument("--shots", type=int, default=10, help="runs of scrot and of import per size (0: none)")
+    parser.add_argument("--file-floor",
+                        default=os.path.join(repo, "build", "mingw", "bench", "floor", "capture_file_floor.exe"),
+                        help="the floor program with the file steps, built from bench/floor")
+    parser.add_argument("--captures", type=int, default=20, help="captures measured per round, size and program")
+    parser.add_argument("--rounds", type=int, default=3, help="rounds per size, interleaved across the sizes")
     parser.add_argument("--sizes", default=",".join(f"{w}x{h}" for w, h in SIZES))
-    parser.add_argument("--profile", metavar="DIR",
-                        help="also record a perf profile of each program over its measured captures into DIR "
-                             "(kv528-WIDTH.data, floor-WIDTH.data); perf's own cost is then in the figures")
     parser.add_argument("--template", default=os.path.join(os.environ.get("KV528_CACHE", "/var/cache/kv528"),
                                                            "wine-bench-template"))
     args = parser.parse_args()
-    build = "cmake --preset mingw && cmake --build --preset mingw --target release capture_floor"
+    build = "cmake --preset mingw && cmake --build --preset mingw --target release capture_floor capture_file_floor"
     if not os.path.exists(os.path.join(args.release, "kv528.exe")):
         sys.exit(f"no kv528.exe in {args.release}: build it with {build}")
-    if not os.path.exists(args.floor):
-        sys.exit(f"no {args.floor}: build it with {build}")
+    for floor in (args.floor, args.file_floor):
+        if not os.path.exists(floor):
+            sys.exit(f"no {floor}: build it with {build}")
     template = make_template(args.template)
     sizes = [tuple(int(v) for v in s.split("x")) for s in args.sizes.split(",")]
-    if args.profile:
-        os.makedirs(args.profile, exist_ok=True)
 
-    def profile_path(program, width):
-        return os.path.join(os.path.abspath(args.profile), f"{program}-{width}.data") if args.profile else None
-
-    rows = []
+    rounds = {size: [] for size in sizes}
     with tempfile.TemporaryDirectory(prefix="kv528-wine-bench-") as work:
-        for width, height in sizes:
-            log(f"{width}x{height}")
-            display = Display(width, height)
-            try:
-                picture = os.path.join(work, f"screen-{width}.png")
-                game_picture(width, height).save(picture)
-                display.show(picture)
-                shot = os.path.join(work, "shot.jpg")
-                scrot = time_tool(display, ["scrot", "-o", "-q", "90", shot], args.shots)
-                imagemagick = time_tool(display, ["import", "-window", "root", "-quality", "90", "-sampling-factor",
-                                                  "2x2", shot], args.shots)
-                program, floor = measure_side_by_side(args, template, display, work, width, profile_path)
-            finally:
-                display.stop()
-            frame_mb = width * height * 4 / 2**20
-            rows.append((f"{width}x{height}", program, floor, scrot, imagemagick, frame_mb))
-    print_tables(rows, args.captures, args.shots)
+        for number in range(1, args.rounds + 1):
+            for width, height in sizes:
+                log(f"round {number}, {width}x{height}")
+                display = Display(width, height)
+                try:
+                    picture = os.path.join(work, f"screen-{width}.png")
+                    if not os.path.exists(picture):
+                        game_picture(width, height).save(picture)
+                    display.show(picture)
+                    rounds[(width, height)].append(measure_round(args, template, display, work, f"{width}-{number}"))
+                finally:
+                    display.stop()
+    print_cost_tables([(f"{w}x{h}", rounds[(w, h)]) for w, h in sizes], args.captures)
 
 
 if __name__ == "__main__":

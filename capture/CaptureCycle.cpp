@@ -5,6 +5,7 @@
 
 #include "capture/CaptureControls.h"
 #include "capture/CaptureName.h"
+#include "base/Failure.h"
 #include "capture/PauseAndQuestions.h"
 #include "capture/ProgramState.h"
 #include "files/Paths.h"
@@ -20,6 +21,22 @@ namespace kv528 {
 
 namespace {
 constexpr char kCaptureFailed[] = "请检查png文件是否存在？及保存路径是否正确？";
+
+// Writes the capture into the emptied file. A write that fails part way
+// (a full disk) empties the file again: what stays at the path is never a
+// JPEG cut short that a viewer would show as a whole picture gone grey.
+void writeCaptureOver(ReadWriteFile& file, std::span<const std::uint8_t> jpeg) {
+    try {
+        file.write(jpeg);
+    } catch (...) {
+        try {
+            file.startOver();
+        } catch (const Failure&) {
+            // The write's failure is the one the cycle reports.
+        }
+        throw;
+    }
+}
 }  // namespace
 
 // Any failure releases the cycle's objects, switches capture off, shows one
@@ -59,33 +76,48 @@ void CaptureCycle::runSteps(CycleBuffers& buffers) {
     const std::unique_ptr<ScreenImage> screen = services_.screen.captureScreen(services_.screen.screenSize());
 
     const std::string path = joinPath(services_.codePage, saveDir, captureFileName(stamp));
-    // The screen bitmap lies in its memory as the file's pixels: with the
-    // headers in front of them the file is written as it is.
-    const std::span<std::uint8_t> bitmapFile = screen->fileImage();
-    writeBmpHeaders(bitmapFile, screen->layout());
-    services_.files.createFile(path)->write(bitmapFile);
-
-    services_.files.readFile(path, buffers.bitmapFile);
-    // A 32-bit file is used where it was read; a file of another depth is
-    // copied out into a 32-bit bitmap of its own.
-    BitmapView secondBitmap = bmpPixelsInPlace(buffers.bitmapFile);
-    if (secondBitmap.empty()) {
-        readBmpFile(buffers.bitmapFile, buffers.readBack);
-        secondBitmap = buffers.readBack.view();
-    }
-
-    if (watermark_) {
-        const Picture& watermark = *watermark_;
-        const ScreenSize now = services_.screen.screenSize();
-        const int x = (now.width - watermark.width()) / 2;  // truncates toward zero
-        const int y = (now.height - watermark.height()) / 2;
-        watermark.draw(secondBitmap, x, y);
-    }
-
     {
-        const std::unique_ptr<OutputFile> file = services_.files.createFile(path);
-        encodeCaptureJpeg(secondBitmap, buffers.jpegFile);
-        file->write(buffers.jpegFile);
+        // One handle from the bitmap file to the JPEG: the path cannot be
+        // taken by another file in between, and the bitmap file, emptied
+        // before it is closed, need not reach the disk.
+        const std::unique_ptr<ReadWriteFile> file = services_.files.createReadWriteFile(path);
+        // The screen bitmap lies in its memory as the file's pixels: with
+        // the headers in front of them the file is written as it is.
+        const std::span<std::uint8_t> bitmapFile = screen->fileImage();
+        writeBmpHeaders(bitmapFile, screen->layout());
+        file->write(bitmapFile);
+
+        {
+            // The second bitmap is the file read back through a copy-on-write
+            // view: its pages come from the file, only those the watermark
+            // covers are copied, and the file keeps the plain screen. The
+            // view must go before the file can be emptied, so the JPEG is
+            // encoded first: until it is written the path holds the bitmap
+            // file.
+            const std::unique_ptr<FileView> view = file->mapCopy();
+            const std::span<std::uint8_t> readBack = view->bytes();
+            if (readBack.size() != bitmapFile.size()) {
+                throw Failure("The bitmap file read back is not the size written");
+            }
+            // A 32-bit file is used where it lies; a file of another depth is
+            // copied out into a 32-bit bitmap of its own.
+            BitmapView secondBitmap = bmpPixelsInPlace(readBack);
+            if (secondBitmap.empty()) {
+                readBmpFile(readBack, buffers.readBack);
+                secondBitmap = buffers.readBack.view();
+            }
+
+            if (watermark_) {
+                const Picture& watermark = *watermark_;
+                const ScreenSize now = services_.screen.screenSize();
+                const int x = (now.width - watermark.width()) / 2;  // truncates toward zero
+                const int y = (now.height - watermark.height()) / 2;
+                watermark.draw(secondBitmap, x, y);
+            }
+            encodeCaptureJpeg(secondBitmap, buffers.jpegFile);
+        }
+        file->startOver();
+        writeCaptureOver(*file, buffers.jpegFile);
     }
 
     ++state_.CaptureCount;

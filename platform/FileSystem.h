@@ -17,6 +17,31 @@ public:
     virtual void write(std::span<const std::uint8_t> bytes) = 0;
 };
 
+// A file's bytes mapped into memory copy-on-write: what is written through
+// the view changes the view alone, never the file.
+class FileView {
+public:
+    virtual ~FileView() = default;
+    virtual std::span<std::uint8_t> bytes() = 0;
+};
+
+// A file held open for reading and writing from its creation until it is
+// let go, shared with others for reading only: what is written, read back
+// and written over goes through the one handle, so no one else can put
+// another file at the path in between.
+class ReadWriteFile {
+public:
+    virtual ~ReadWriteFile() = default;
+    // Writes all bytes at the current position or throws Failure.
+    virtual void write(std::span<const std::uint8_t> bytes) = 0;
+    // The whole file as it is now, as a copy-on-write view; throws Failure
+    // (an empty file included). The file cannot be emptied while the view
+    // lives.
+    virtual std::unique_ptr<FileView> mapCopy() = 0;
+    // Empties the file, the position back at its start; throws Failure.
+    virtual void startOver() = 0;
+};
+
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
@@ -39,6 +64,8 @@ public:
     virtual void makeFolder(const std::string& path) = 0;
     // Creates or truncates; throws Failure when the file cannot be created.
     virtual std::unique_ptr<OutputFile> createFile(const std::string& path) = 0;
+    // Creates or empties the file; throws Failure when it cannot be created.
+    virtual std::unique_ptr<ReadWriteFile> createReadWriteFile(const std::string& path) = 0;
     // Reads the whole file, opened shared for reading only; throws Failure.
     virtual void readFile(const std::string& path, std::vector<std::uint8_t>& into) = 0;
 };

@@ -13,11 +13,67 @@ namespace kv528 {
 class FakeOutputFile final : public OutputFile {
 public:
     FakeOutputFile(FakePlatform& platform, std::string path) : platform_(platform), path_(std::move(path)) {}
-    void write(std::span<const std::uint8_t> bytes) override { platform_.writeTo(path_, bytes); }
+    void write(std::span<const std::uint8_t> bytes) override {
+        platform_.writeAt(path_, platform_.files[path_].size(), bytes);
+    }
 
 private:
     FakePlatform& platform_;
     std::string path_;
+};
+
+// A copy of the file's bytes: what is drawn on it never reaches the file.
+class FakeFileView final : public FileView {
+public:
+    FakeFileView(FakePlatform& platform, const std::string& path)
+        : platform_(platform), path_(path), bytes_(platform.files.at(path)) {
+        ++platform_.liveFileViews;
+    }
+    ~FakeFileView() override {
+        --platform_.liveFileViews;
+        platform_.log.push_back("UnmapViewOfFile " + path_);
+    }
+    FakeFileView(const FakeFileView&) = delete;
+    FakeFileView& operator=(const FakeFileView&) = delete;
+    std::span<std::uint8_t> bytes() override { return bytes_; }
+
+private:
+    FakePlatform& platform_;
+    std::string path_;
+    std::vector<std::uint8_t> bytes_;
+};
+
+class FakeReadWriteFile final : public ReadWriteFile {
+public:
+    FakeReadWriteFile(FakePlatform& platform, std::string path)
+        : platform_(platform), path_(std::move(path)) {}
+    void write(std::span<const std::uint8_t> bytes) override {
+        position_ += platform_.writeAt(path_, position_, bytes);
+    }
+    std::unique_ptr<FileView> mapCopy() override {
+        platform_.log.push_back("MapViewOfFile " + path_);
+        if (platform_.files[path_].empty()) {
+            throw Failure("Cannot map an empty file \"" + path_ + "\".");
+        }
+        return std::make_unique<FakeFileView>(platform_, path_);
+    }
+    void startOver() override {
+        platform_.log.push_back("SetEndOfFile " + path_ + " 0");
+        if (platform_.liveFileViews != 0) {
+            throw Failure(
+                "The requested operation cannot be performed on a file with a user-mapped section open.");
+        }
+        platform_.files[path_].clear();
+        position_ = 0;
+        if (platform_.afterFileChange) {
+            platform_.afterFileChange(path_);
+        }
+    }
+
+private:
+    FakePlatform& platform_;
+    std::string path_;
+    std::size_t position_ = 0;
 };
 
 FakePlatform::FakePlatform() {
@@ -420,13 +476,29 @@ std::unique_ptr<OutputFile> FakePlatform::createFile(const std::string& path) {
     return std::make_unique<FakeOutputFile>(*this, path);
 }
 
-void FakePlatform::writeTo(const std::string& path, std::span<const std::uint8_t> bytes) {
+std::unique_ptr<ReadWriteFile> FakePlatform::createReadWriteFile(const std::string& path) {
+    createFile(path);
+    return std::make_unique<FakeReadWriteFile>(*this, path);
+}
+
+std::size_t FakePlatform::writeAt(const std::string& path, std::size_t offset,
+                                  std::span<const std::uint8_t> bytes) {
     log.push_back("WriteFile " + path);
-    if (failWriteAfter > 0 && --failWriteAfter == 0) {
+    // A disk that runs full takes the first half before it refuses the rest.
+    const bool fails = failWriteAfter > 0 && --failWriteAfter == 0;
+    const std::span<const std::uint8_t> taken = fails ? bytes.first(bytes.size() / 2) : bytes;
+    std::vector<std::uint8_t>& file = files[path];
+    if (file.size() < offset + taken.size()) {
+        file.resize(offset + taken.size());
+    }
+    std::copy(taken.begin(), taken.end(), file.begin() + static_cast<std::ptrdiff_t>(offset));
+    if (afterFileChange) {
+        afterFileChange(path);
+    }
+    if (fails) {
         throw Failure("There is not enough space on the disk.");
     }
-    std::vector<std::uint8_t>& file = files[path];
-    file.insert(file.end(), bytes.begin(), bytes.end());
+    return taken.size();
 }
 
 void FakePlatform::readFile(const std::string& path, std::vector<std::uint8_t>& into) {

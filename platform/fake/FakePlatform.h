@@ -132,7 +132,11 @@ public:
     std::set<std::string> unwritableFolders;  // files cannot be created in them
     std::set<std::string> failingCreations;   // CrFloder2006 leaves these missing
     bool copyFails = false;
-    // Fails the Nth write from now (1 = the next one); 0 never.
+    int liveFileViews = 0;  // a file with one cannot be emptied, as on Windows
+    // Runs after each change of a file's bytes, a failed write's included.
+    std::function<void(const std::string& path)> afterFileChange;
+    // Fails the Nth write from now (1 = the next one), after half of its
+    // bytes went in; 0 never.
     int failWriteAfter = 0;
     std::map<std::string, std::map<std::string, std::map<std::string, std::string>>> profiles;
     std::set<std::string> unwritableProfiles;
@@ -198,6 +202,7 @@ public:
     bool directoryExists(const std::string& path) override;
     bool fileExists(const std::string& path) override;
     std::unique_ptr<OutputFile> createFile(const std::string& path) override;
+    std::unique_ptr<ReadWriteFile> createReadWriteFile(const std::string& path) override;
     void readFile(const std::string& path, std::vector<std::uint8_t>& into) override;
     void writeProfileString(const std::string& file, const std::string& section, const std::string& key,
                             const std::string& value) override;
@@ -217,7 +222,9 @@ private:
         std::int64_t due_ms;
     };
     friend class FakeOutputFile;
-    void writeTo(const std::string& path, std::span<const std::uint8_t> bytes);
+    friend class FakeReadWriteFile;
+    // Writes at `offset`, filling any gap with zeros; returns the bytes written.
+    std::size_t writeAt(const std::string& path, std::size_t offset, std::span<const std::uint8_t> bytes);
     std::size_t lastSeparatorOf(const std::string& path) const;
     std::string parentOf(const std::string& path) const;
     std::string withoutTrailingSeparator(std::string path) const;

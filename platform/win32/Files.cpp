@@ -3,6 +3,7 @@
 #include "platform/win32/WinApi.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "base/Failure.h"
 #include "platform/win32/CodePage.h"
@@ -23,22 +24,116 @@ constexpr std::size_t kMaxTransfer = 1u << 30;
     throw Failure(message);
 }
 
+void writeAll(HANDLE file, std::span<const std::uint8_t> bytes, const std::string& path) {
+    while (!bytes.empty()) {
+        const auto piece = static_cast<DWORD>(std::min(bytes.size(), kMaxTransfer));
+        DWORD written = 0;
+        if (!::WriteFile(file, bytes.data(), piece, &written, nullptr)) {
+            fail("Cannot write to file", path);
+        }
+        if (written == 0) {
+            ::SetLastError(ERROR_WRITE_FAULT);
+            fail("Cannot write to file", path);
+        }
+        bytes = bytes.subspan(written);
+    }
+}
+
+// Reads from the current position until `into` is full.
+void readInto(HANDLE file, std::span<std::uint8_t> into, const std::string& path) {
+    std::size_t done = 0;
+    while (done < into.size()) {
+        const auto piece = static_cast<DWORD>(std::min(into.size() - done, kMaxTransfer));
+        DWORD read = 0;
+        if (!::ReadFile(file, into.data() + done, piece, &read, nullptr)) {
+            fail("Cannot read file", path);
+        }
+        if (read == 0) {  // the file shrank under us
+            ::SetLastError(ERROR_HANDLE_EOF);
+            fail("Cannot read file", path);
+        }
+        done += read;
+    }
+}
+
+// The file's size, as the vector it is read into can hold it.
+std::size_t readableSize(HANDLE file, const std::vector<std::uint8_t>& into, const std::string& path) {
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(file, &size)) {
+        fail("Cannot read file", path);
+    }
+    if (static_cast<unsigned long long>(size.QuadPart) > into.max_size()) {
+        ::SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        fail("Cannot read file", path);
+    }
+    return static_cast<std::size_t>(size.QuadPart);
+}
+
+void moveTo(HANDLE file, long long offset, const std::string& path, const char* what) {
+    LARGE_INTEGER to{};
+    to.QuadPart = offset;
+    if (!::SetFilePointerEx(file, to, nullptr, FILE_BEGIN)) {
+        fail(what, path);
+    }
+}
+
 class Win32OutputFile final : public OutputFile {
 public:
     Win32OutputFile(UniqueFile file, std::string path) : file_(std::move(file)), path_(std::move(path)) {}
 
-    void write(std::span<const std::uint8_t> bytes) override {
-        while (!bytes.empty()) {
-            const auto piece = static_cast<DWORD>(std::min(bytes.size(), kMaxTransfer));
-            DWORD written = 0;
-            if (!::WriteFile(file_.get(), bytes.data(), piece, &written, nullptr)) {
-                fail("Cannot write to file", path_);
-            }
-            if (written == 0) {
-                ::SetLastError(ERROR_WRITE_FAULT);
-                fail("Cannot write to file", path_);
-            }
-            bytes = bytes.subspan(written);
+    void write(std::span<const std::uint8_t> bytes) override { writeAll(file_.get(), bytes, path_); }
+
+private:
+    UniqueFile file_;
+    std::string path_;
+};
+
+class Win32FileView final : public FileView {
+public:
+    Win32FileView(UniqueMapping mapping, UniqueView view, std::size_t size)
+        : mapping_(std::move(mapping)), view_(std::move(view)), size_(size) {}
+    std::span<std::uint8_t> bytes() override { return {static_cast<std::uint8_t*>(view_.get()), size_}; }
+
+private:
+    // The view goes before the mapping, and both before the file is emptied.
+    UniqueMapping mapping_;
+    UniqueView view_;
+    std::size_t size_;
+};
+
+class Win32ReadWriteFile final : public ReadWriteFile {
+public:
+    Win32ReadWriteFile(UniqueFile file, std::string path) : file_(std::move(file)), path_(std::move(path)) {}
+
+    void write(std::span<const std::uint8_t> bytes) override { writeAll(file_.get(), bytes, path_); }
+
+    std::unique_ptr<FileView> mapCopy() override {
+        LARGE_INTEGER size{};
+        if (!::GetFileSizeEx(file_.get(), &size)) {
+            fail("Cannot read file", path_);
+        }
+        if (static_cast<unsigned long long>(size.QuadPart) > SIZE_MAX) {
+            ::SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            fail("Cannot read file", path_);
+        }
+        // Read-only as a mapping, copy-on-write as a view: the pages come
+        // from the file and only the ones drawn on are copied.
+        UniqueMapping mapping(::CreateFileMappingW(file_.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
+        if (!mapping) {
+            fail("Cannot read file", path_);
+        }
+        UniqueView view(::MapViewOfFile(mapping.get(), FILE_MAP_COPY, 0, 0, 0));
+        if (!view) {
+            fail("Cannot read file", path_);
+        }
+        return std::make_unique<Win32FileView>(std::move(mapping), std::move(view),
+                                               static_cast<std::size_t>(size.QuadPart));
+    }
+
+    void startOver() override {
+        moveTo(file_.get(), 0, path_, "Cannot write to file");
+        if (!::SetEndOfFile(file_.get())) {
+            fail("Cannot write to file", path_);
         }
     }
 
@@ -58,36 +153,25 @@ std::unique_ptr<OutputFile> createOutputFile(const std::string& path) {
     return std::make_unique<Win32OutputFile>(std::move(file), path);
 }
 
+std::unique_ptr<ReadWriteFile> createReadWriteFile(const std::string& path) {
+    UniqueFile file(::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
+        fail("Cannot create file", path);
+    }
+    return std::make_unique<Win32ReadWriteFile>(std::move(file), path);
+}
+
 void readWholeFile(const std::string& path, std::vector<std::uint8_t>& into) {
     const UniqueFile file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                         FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
         fail("Cannot open file", path);
     }
-    LARGE_INTEGER size{};
-    if (!::GetFileSizeEx(file.get(), &size)) {
-        fail("Cannot read file", path);
-    }
-    if (static_cast<unsigned long long>(size.QuadPart) > into.max_size()) {
-        ::SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        fail("Cannot read file", path);
-    }
     // resize keeps the vector's storage, so a buffer read into every
     // second is not allocated afresh.
-    into.resize(static_cast<std::size_t>(size.QuadPart));
-    std::size_t done = 0;
-    while (done < into.size()) {
-        const auto piece = static_cast<DWORD>(std::min(into.size() - done, kMaxTransfer));
-        DWORD read = 0;
-        if (!::ReadFile(file.get(), into.data() + done, piece, &read, nullptr)) {
-            fail("Cannot read file", path);
-        }
-        if (read == 0) {  // the file shrank under us
-            ::SetLastError(ERROR_HANDLE_EOF);
-            fail("Cannot read file", path);
-        }
-        done += read;
-    }
+    into.resize(readableSize(file.get(), into, path));
+    readInto(file.get(), into, path);
 }
 
 bool directoryExists(const std::string& path) {

@@ -70,6 +70,8 @@ using UniqueItemList = UniqueAny<NullIsInvalid<LPITEMIDLIST, ::CoTaskMemFree>>;
 using UniqueModule = UniqueAny<NullIsInvalid<HMODULE, ::FreeLibrary>>;  // from LoadLibrary
 using UniqueHandle = UniqueAny<NullIsInvalid<HANDLE, ::CloseHandle>>;   // mutexes, events, processes
 using UniqueIcon = UniqueAny<NullIsInvalid<HICON, ::DestroyIcon>>;      // from LoadImage, not shared
+using UniqueMapping = UniqueAny<NullIsInvalid<HANDLE, ::CloseHandle>>;  // from CreateFileMapping
+using UniqueView = UniqueAny<NullIsInvalid<void*, ::UnmapViewOfFile>>;  // from MapViewOfFile
 
 // A device context from GetDC, released with ReleaseDC and the same window.
 class WindowDC {

@@ -242,6 +242,10 @@ std::unique_ptr<OutputFile> Win32Platform::createFile(const std::string& path) {
     return createOutputFile(path);
 }
 
+std::unique_ptr<ReadWriteFile> Win32Platform::createReadWriteFile(const std::string& path) {
+    return win32::createReadWriteFile(path);
+}
+
 void Win32Platform::readFile(const std::string& path, std::vector<std::uint8_t>& into) {
     readWholeFile(path, into);
 }

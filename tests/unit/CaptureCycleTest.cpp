@@ -47,6 +47,19 @@ private:
     int height_;
 };
 
+// Fails after it has drawn: whatever it drew must not reach the file.
+class HalfDrawnPicture final : public Picture {
+public:
+    int width() const override { return 200; }
+    int height() const override { return 100; }
+    void draw(BitmapView target, int x, int y) const override {
+        for (int row = 0; row < height(); ++row)
+            for (int column = 0; column < width(); ++column)
+                target.at(x + column, y + row) = Pixel{0, 0, 255, 0};
+        throw Failure("cannot finish drawing");
+    }
+};
+
 bool near(const Pixel& a, const Pixel& b, int tolerance) {
     return std::abs(a.red - b.red) <= tolerance && std::abs(a.green - b.green) <= tolerance &&
            std::abs(a.blue - b.blue) <= tolerance;
@@ -125,14 +138,34 @@ TEST_F(CaptureCycle, StepsRunInOrderAndTemporariesAreReleased) {
                                                "BitBlt",
                                                "CreateFile " + path,
                                                "WriteFile " + path,
-                                               "ReadFile " + path,
-                                               "CreateFile " + path,
+                                               "MapViewOfFile " + path,
+                                               "UnmapViewOfFile " + path,
+                                               "SetEndOfFile " + path + " 0",
                                                "WriteFile " + path,
                                                "DeleteBitmap",
                                                "ReleaseDC"};
     EXPECT_EQ(platform.log, expected);
     EXPECT_EQ(platform.liveScreenDCs, 0);
     EXPECT_EQ(platform.liveScreenBitmaps, 0);
+}
+
+// What someone looking at the capture path sees between the steps: the whole
+// bitmap file, then an empty file while the JPEG is made, then the JPEG.
+TEST_F(CaptureCycle, ThePathHoldsTheBitmapFileThenAnEmptyFileThenTheJpeg) {
+    pressStart();
+    std::vector<std::vector<std::uint8_t>> seen;
+    platform.afterFileChange = [&](const std::string& path) { seen.push_back(platform.files.at(path)); };
+    platform.advance(1000);
+    const auto& capture = platform.files.at(capturePath("20240131235959"));
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].size(), 54u + 1024 * 768 * 4);
+    EXPECT_EQ(seen[0][0], 'B');
+    EXPECT_EQ(seen[0][1], 'M');
+    EXPECT_TRUE(seen[1].empty());
+    EXPECT_TRUE(seen[2] == capture);
+    ASSERT_GT(capture.size(), 2u);
+    EXPECT_EQ(capture[0], 0xFF);
+    EXPECT_EQ(capture[1], 0xD8);
 }
 
 TEST_F(CaptureCycle, CaptureIsTheScreenWithTheBuiltInWatermarkOpaqueAtTheCentre) {
@@ -414,8 +447,9 @@ TEST(CaptureCycleBytes, TheBitmapFileLeftByAFailureIsAtTheScreensDepth) {
 struct FailureCase {
     const char* name;
     void (*arrange)(FakePlatform&, TfrmMain&, const std::string& saveDir);
-    // What the capture path holds afterwards: nothing, the bitmap file, or an empty file.
-    enum { Nothing, Bitmap, Empty } left;
+    // What the capture path holds afterwards: nothing, the bitmap file of
+    // the plain screen, its start, or an empty file.
+    enum { Nothing, Bitmap, PartOfBitmap, Empty } left;
 };
 
 TEST_F(CaptureCycle, EveryFailureEndsTheSameWayAndKeepsWhatWasWritten) {
@@ -429,6 +463,28 @@ TEST_F(CaptureCycle, EveryFailureEndsTheSameWayAndKeepsWhatWasWritten) {
         {"watermark cannot be drawn",
          [](FakePlatform&, TfrmMain& w, const std::string&) {
              w.ImgPngOne.picture = std::make_shared<ThrowingPicture>();
+         },
+         FailureCase::Bitmap},
+        {"watermark drawn in part before its drawing fails",
+         [](FakePlatform&, TfrmMain& w, const std::string&) {
+             w.ImgPngOne.picture = std::make_shared<HalfDrawnPicture>();
+         },
+         FailureCase::Bitmap},
+        {"encoder refuses the picture",
+         [](FakePlatform& p, TfrmMain&, const std::string&) {
+             p.screen.reset(65501, 2);  // wider than a JPEG can be
+             paintTestPattern(p.screen);
+         },
+         FailureCase::Bitmap},
+        {"disk full while writing the bitmap file",
+         [](FakePlatform& p, TfrmMain&, const std::string&) { p.failWriteAfter = 1; },
+         FailureCase::PartOfBitmap},
+        {"bitmap file read back longer than written",
+         [](FakePlatform& p, TfrmMain&, const std::string&) {
+             p.afterFileChange = [&p](const std::string& path) {
+                 p.files.at(path).push_back(0);
+                 p.afterFileChange = nullptr;
+             };
          },
          FailureCase::Bitmap},
         {"disk full while writing the JPEG",
@@ -464,13 +520,29 @@ TEST_F(CaptureCycle, EveryFailureEndsTheSameWayAndKeepsWhatWasWritten) {
         EXPECT_EQ(p.liveScreenBitmaps, 0) << c.name;
 
         const std::string path = dir + "\\kv528_20240131120001.jpg";
+        if (p.files.count(path) && p.files.at(path).size() >= 2) {
+            EXPECT_FALSE(p.files.at(path)[0] == 0xFF && p.files.at(path)[1] == 0xD8)
+                << c.name << ": a JPEG cut short is left at the path";
+        }
         switch (c.left) {
             case FailureCase::Nothing: EXPECT_FALSE(p.files.count(path)) << c.name; break;
             case FailureCase::Bitmap: {
                 ASSERT_TRUE(p.files.count(path)) << c.name;
                 Bitmap back;
                 readBmpFile(p.files.at(path), back);
-                EXPECT_EQ(back.width(), 1024);
+                for (int y = 0; y < back.height(); ++y)
+                    for (int x = 0; x < back.width(); ++x)
+                        back.at(x, y).extra = 0;
+                EXPECT_TRUE(back == p.screen) << c.name << ": the file holds the plain screen";
+                break;
+            }
+            case FailureCase::PartOfBitmap: {
+                ASSERT_TRUE(p.files.count(path)) << c.name;
+                const auto& file = p.files.at(path);
+                ASSERT_GE(file.size(), 2u) << c.name;
+                EXPECT_EQ(file[0], 'B') << c.name;
+                EXPECT_EQ(file[1], 'M') << c.name;
+                EXPECT_LT(file.size(), 54u + 1024 * 768 * 4) << c.name;
                 break;
             }
             case FailureCase::Empty:

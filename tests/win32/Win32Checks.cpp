@@ -9,6 +9,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -103,6 +105,55 @@ void checkFileCopy(Platform& platform, const std::string& root) {
     check(!platform.fileExists(root + "\\never.png"), "FileCopy of a missing source makes nothing");
 }
 
+std::span<const std::uint8_t> bytesOf(const std::string& text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+// The file as a viewer sees it that opens it for reading and lets others
+// write (as one must, to open a file that another program is writing);
+// "(cannot open)" when it cannot.
+std::string viewedBytes(const std::string& path) {
+    const win32::UniqueFile file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
+        return "(cannot open)";
+    }
+    char buffer[256];
+    DWORD read = 0;
+    if (!::ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr)) {
+        return "(cannot read)";
+    }
+    return std::string(buffer, read);
+}
+
+// The capture's one handle: others may read the path but not write it while
+// it is held; its copy-on-write view shows what it wrote and keeps what is
+// drawn on it to itself; starting over empties the file at once.
+void checkReadWriteFile(Platform& platform, const std::string& root) {
+    const std::string path = root + "\\held.jpg";
+    writeBytes(platform, path, "what was there");
+    {
+        const std::unique_ptr<ReadWriteFile> file = platform.createReadWriteFile(path);
+        check(viewedBytes(path).empty(), "createReadWriteFile empties what was there");
+        file->write(bytesOf("a bitmap file"));
+        {
+            const std::unique_ptr<FileView> view = file->mapCopy();
+            const std::span<std::uint8_t> back = view->bytes();
+            check(std::string(back.begin(), back.end()) == "a bitmap file", "mapCopy shows what was written");
+            back[0] = 'A';
+            check(viewedBytes(path) == "a bitmap file",
+                  "what is written through the view stays out of the file");
+        }
+        check(viewedBytes(path) == "a bitmap file", "others may read the file while it is held");
+        check(!failureText([&] { writeBytes(platform, path, "swapped"); }).empty(),
+              "no one else may write the file while it is held");
+        file->startOver();
+        check(viewedBytes(path).empty(), "startOver empties the file");
+        file->write(bytesOf("jpeg"));
+    }
+    check(readBytes(platform, path) == "jpeg", "the file ends where the last write after startOver ended");
+}
+
 void checkFiles(Platform& platform, const std::string& root) {
     writeBytes(platform, root + "\\data.bin", std::string("\0\1\2\3", 4));
     writeBytes(platform, root + "\\data.bin", "ab");
@@ -113,6 +164,8 @@ void checkFiles(Platform& platform, const std::string& root) {
     const std::uint8_t* storage = buffer.data();
     platform.readFile(root + "\\data.bin", buffer);
     check(buffer.size() == 2 && buffer.data() == storage, "readFile keeps the buffer's storage");
+
+    checkReadWriteFile(platform, root);
 
     const std::string createText = failureText([&] { platform.createFile(root + "\\no\\such\\x.jpg"); });
     check(createText.find(root + "\\no\\such\\x.jpg") != std::string::npos,
