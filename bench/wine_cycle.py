@@ -175,7 +175,8 @@ def make_template(folder):
     return prefix
 
 
-def find_program_pid(prefix, program):
+def prefix_processes(prefix):
+    """(pid, command line) of every process running in the Wine prefix."""
     for entry in os.listdir("/proc"):
         if not entry.isdigit():
             continue
@@ -186,9 +187,14 @@ def find_program_pid(prefix, program):
                 environ = f.read()
         except OSError:
             continue
-        if program.encode() in cmdline and f"WINEPREFIX={prefix}\0".encode() in environ + b"\0":
-            if b"wineserver" not in cmdline:
-                return int(entry)
+        if f"WINEPREFIX={prefix}\0".encode() in environ + b"\0":
+            yield int(entry), cmdline
+
+
+def find_program_pid(prefix, program):
+    for pid, cmdline in prefix_processes(prefix):
+        if program.encode() in cmdline and b"wineserver" not in cmdline:
+            return pid
     return None
 
 
@@ -412,18 +418,9 @@ FAULTS_AGREE = 0.10  # a round counts when kv528's and the file floor's faults p
 
 
 def find_wineserver_pid(prefix):
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/cmdline", "rb") as f:
-                cmdline = f.read()
-            with open(f"/proc/{entry}/environ", "rb") as f:
-                environ = f.read()
-        except OSError:
-            continue
-        if os.path.basename(cmdline.split(b"\0")[0]).startswith(b"wineserver") and f"WINEPREFIX={prefix}\0".encode() in environ + b"\0":
-            return int(entry)
+    for pid, cmdline in prefix_processes(prefix):
+        if os.path.basename(cmdline.split(b"\0")[0]).startswith(b"wineserver"):
+            return pid
     return None
 
 

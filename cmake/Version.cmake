@@ -22,3 +22,16 @@ function(kv528_version_numbers major minor patch tweak text)
   list(JOIN numbers "." value)
   set(${text} ${value} PARENT_SCOPE)
 endfunction()
+
+# Hands the project version to the resource compiler of <target>'s version
+# record, as KV528_VERSION_MAJOR … KV528_VERSION_TEXT.
+#   kv528_version_definitions(<target> PRIVATE|INTERFACE)
+function(kv528_version_definitions target scope)
+  kv528_version_numbers(major minor patch tweak text)
+  target_compile_definitions(${target} ${scope}
+    $<$<COMPILE_LANGUAGE:RC>:KV528_VERSION_MAJOR=${major}>
+    $<$<COMPILE_LANGUAGE:RC>:KV528_VERSION_MINOR=${minor}>
+    $<$<COMPILE_LANGUAGE:RC>:KV528_VERSION_PATCH=${patch}>
+    $<$<COMPILE_LANGUAGE:RC>:KV528_VERSION_TWEAK=${tweak}>
+    $<$<COMPILE_LANGUAGE:RC>:KV528_VERSION_TEXT=${text}>)
+endfunction()
