@@ -162,7 +162,11 @@ for e in json.load(open(sys.argv[1])):
     echo "mingw: kv528.exe was linked without the stack protector or the checked functions ($map)" >&2
     return 1
   fi
-  if ! x86_64-w64-mingw32-objdump -p "$rel/kv528.exe" | grep -q 'TERMINAL_SERVICE_AWARE'; then
+  # Read whole before matching: grep -q would stop early and, under pipefail,
+  # objdump's broken pipe would read as a mismatch.
+  local headers
+  headers="$(x86_64-w64-mingw32-objdump -p "$rel/kv528.exe")" || return 1
+  if [[ "$headers" != *TERMINAL_SERVICE_AWARE* ]]; then
     echo "mingw: kv528.exe is not marked terminal-server aware" >&2
     return 1
   fi
@@ -204,7 +208,9 @@ stage_mingw() {
     return 1
   fi
   (cd "$dl" && sha256sum --strict -c SHA256SUMS) || return 1
-  if ! x86_64-w64-mingw32-objdump -f "$setup" | grep -q 'file format pei-x86-64'; then
+  local format
+  format="$(x86_64-w64-mingw32-objdump -f "$setup")" || return 1
+  if [[ "$format" != *'file format pei-x86-64'* ]]; then
     echo "mingw: $setup is not a 64-bit Windows program" >&2
     return 1
   fi
