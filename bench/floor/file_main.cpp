@@ -7,10 +7,8 @@
 //
 //   capture_file_floor.exe SAVE_FOLDER
 //
-// Driven as capture_floor.exe is: it prints "ready WIDTHxHEIGHT", then
-// captures once for every line it reads into SAVE_FOLDER\capture_N.jpg,
-// printing "capture N BYTES" after each; "stop" or the end of its input
-// ends it, with "saved".
+// Driven as capture_floor.exe is (LineDriver.h), capture N going to
+// SAVE_FOLDER\capture_N.jpg; the end of the input ends it, with "saved".
 
 #include <windows.h>
 
@@ -22,6 +20,7 @@
 #include <string>
 
 #include "FileSteps.h"
+#include "LineDriver.h"
 #include "MemoryJpeg.h"
 #include "ScreenGrab.h"
 
@@ -34,26 +33,12 @@ struct Capture {
 };
 
 int run(const std::string& folder) {
-    std::printf("ready %dx%d\n", ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN));
-    std::fflush(stdout);
-
     std::optional<Capture> capture;
-    char line[64];
-    for (unsigned long count = 1; std::fgets(line, sizeof line, stdin) != nullptr; ++count) {
-        if (std::strncmp(line, "stop", 4) == 0) {
-            break;
-        }
-        if (!capture) {
-            capture.emplace();
-        }
-        if (!capture->screen.grab()) {
-            std::fprintf(stderr, "BitBlt from the screen failed\n");
-            return EXIT_FAILURE;
-        }
-        const std::string path = folder + "\\capture_" + std::to_string(count) + ".jpg";
-        const std::size_t size = capture->files.capture(path, capture->screen.pixels(), capture->jpeg);
-        std::printf("capture %lu %zu\n", count, size);
-        std::fflush(stdout);
+    if (floorbench::driveCaptures(capture, [&folder](Capture& c, unsigned long count) {
+            const std::string path = folder + "\\capture_" + std::to_string(count) + ".jpg";
+            return c.files.capture(path, c.screen.pixels(), c.jpeg);
+        }) != EXIT_SUCCESS) {
+        return EXIT_FAILURE;
     }
     std::fputs("saved\n", stdout);
     std::fflush(stdout);

@@ -5,13 +5,9 @@
 //
 //   capture_floor.exe [SAVE_PATH]
 //
-// Driven line by line through its standard streams, so that a watcher can
-// take the idle process's memory, time each capture against kv528.exe's and
-// follow it from outside as it does kv528.exe: it prints "ready
-// WIDTHxHEIGHT", then captures once for every line it reads, printing
-// "capture N BYTES" after each; the working memory is made at the first one
-// and kept. "stop" or the end of its input ends it; only then is the last
-// JPEG written to SAVE_PATH, for the watcher to check, and "saved" printed.
+// Driven line by line through its standard streams (LineDriver.h); when the
+// input ends, the last JPEG is written to SAVE_PATH, for the watcher to
+// check, and "saved" printed.
 
 #include <windows.h>
 
@@ -22,6 +18,7 @@
 #include <memory>
 #include <optional>
 
+#include "LineDriver.h"
 #include "MemoryJpeg.h"
 #include "ScreenGrab.h"
 
@@ -49,27 +46,13 @@ struct Capture {
 };
 
 int run(const char* savePath) {
-    std::printf("ready %dx%d\n", ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN));
-    std::fflush(stdout);
-
     std::optional<Capture> capture;
     std::size_t size = 0;
-    char line[64];
-    for (unsigned long count = 1; std::fgets(line, sizeof line, stdin) != nullptr; ++count) {
-        if (std::strncmp(line, "stop", 4) == 0) {
-            break;
-        }
-        if (!capture) {
-            capture.emplace();
-        }
-        if (!capture->screen.grab()) {
-            std::fprintf(stderr, "BitBlt from the screen failed\n");
-            return EXIT_FAILURE;
-        }
-        size = capture->jpeg.encode(capture->screen.pixels(),
-                                    static_cast<std::ptrdiff_t>(capture->screen.width()) * 4);
-        std::printf("capture %lu %zu\n", count, size);
-        std::fflush(stdout);
+    if (floorbench::driveCaptures(capture, [&size](Capture& c, unsigned long) {
+            size = c.jpeg.encode(c.screen.pixels(), static_cast<std::ptrdiff_t>(c.screen.width()) * 4);
+            return size;
+        }) != EXIT_SUCCESS) {
+        return EXIT_FAILURE;
     }
     if (savePath != nullptr && capture) {
         if (!save(savePath, capture->jpeg.data(), size)) {

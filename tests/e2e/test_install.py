@@ -268,15 +268,21 @@ def what_setup_touches(installation, folder):
             "desktop": installation.shortcut(installation.desktop_shortcut)}
 
 
-def test_setup_and_uninstall_change_nothing_while_the_program_runs(installation, prefix, display, wintool,
-                                                                    version):
+def running_over_earlier_version(installation, prefix, display, wintool):
+    """Installed, started from the install folder, then set to look like an earlier
+    version so that an update would change the files and the list: the folder, the
+    running program, and what setup touches."""
     assert installation.run_setup("/S") == 0
     folder = installation.default_folder
     program = Program(prefix, display, wintool, RELEASE_DIR, folder=folder)
     start_program(program)
-    # Set to look like an earlier version, so an update would change the files and the list.
     as_earlier_version(installation, folder)
-    before = what_setup_touches(installation, folder)
+    return folder, program, what_setup_touches(installation, folder)
+
+
+def test_setup_and_uninstall_change_nothing_while_the_program_runs(installation, prefix, display, wintool,
+                                                                    version):
+    folder, program, before = running_over_earlier_version(installation, prefix, display, wintool)
 
     assert installation.run_setup("/S") == 2
     assert what_setup_touches(installation, folder) == before
@@ -303,12 +309,7 @@ IDCANCEL, IDRETRY = 2, 4
 
 def test_setup_with_its_pages_asks_to_close_the_running_program(installation, prefix, display, wintool,
                                                                   setup_program):
-    assert installation.run_setup("/S") == 0
-    folder = installation.default_folder
-    program = Program(prefix, display, wintool, RELEASE_DIR, folder=folder)
-    start_program(program)
-    as_earlier_version(installation, folder)
-    before = what_setup_touches(installation, folder)
+    folder, program, before = running_over_earlier_version(installation, prefix, display, wintool)
     name = os.path.basename(setup_program)
 
     def start_setup():
