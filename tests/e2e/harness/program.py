@@ -38,8 +38,10 @@ class Program:
     def start(self, pointer=None, **env):
         """Starts the program with the pointer parked away from the panel and the bar.
 
-        `env` adds to the prefix's environment, e.g. WINEDEBUG to let wine's loader speak.
+        `env` adds to the prefix's environment. Wine's errors are let through into the
+        log, so that a program that ends early can be told why.
         """
+        env.setdefault("WINEDEBUG", "-all,err+all")
         if not os.path.exists(self.unix_folder):
             self.install()
         if self._log:
@@ -113,7 +115,8 @@ class Program:
 
     def _check_alive(self):
         if self.process is not None and self.process.poll() is not None:
-            raise AssertionError(f"kv528.exe ended early with exit code {self.process.returncode}")
+            raise AssertionError(f"kv528.exe ended early with exit code {self.process.returncode}; "
+                                 f"wine said: {self.log()[-2000:]!r}")
 
 
 def wait_still(probe, settle=0.3, timeout=5):
