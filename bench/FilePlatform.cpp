@@ -61,16 +61,6 @@ void readAllFrom(int fd, std::vector<std::uint8_t>& into, const std::string& pat
     }
 }
 
-class DiskFile final : public OutputFile {
-public:
-    DiskFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
-    void write(std::span<const std::uint8_t> bytes) override { writeAll(fd_.get(), bytes, path_); }
-
-private:
-    Descriptor fd_;
-    std::string path_;
-};
-
 class DiskFileView final : public FileView {
 public:
     DiskFileView(std::uint8_t* at, std::size_t size) : at_(at), size_(size) {}
@@ -122,15 +112,6 @@ std::string FilePlatform::onDisk(const std::string& path) {
 bool FilePlatform::directoryExists(const std::string& path) {
     struct stat info {};
     return ::stat(onDisk(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-std::unique_ptr<OutputFile> FilePlatform::createFile(const std::string& path) {
-    const std::string name = onDisk(path);
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        fail("Cannot create file", name);
-    }
-    return std::make_unique<DiskFile>(fd, name);
 }
 
 std::unique_ptr<ReadWriteFile> FilePlatform::createReadWriteFile(const std::string& path) {

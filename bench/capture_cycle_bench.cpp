@@ -166,13 +166,13 @@ void bmpFileWrite(benchmark::State& state, const Size& size) {
     FilePlatform platform;
     const Bytes file = bitmapFileOf(size);
     for (auto _ : state) {
-        platform.createFile(stagePath(size))->write(file);
+        platform.createReadWriteFile(stagePath(size))->write(file);
     }
 }
 
 void fileReadBack(benchmark::State& state, const Size& size) {
     FilePlatform platform;
-    platform.createFile(stagePath(size))->write(bitmapFileOf(size));
+    platform.createReadWriteFile(stagePath(size))->write(bitmapFileOf(size));
     Bytes file;
     for (auto _ : state) {
         platform.readFile(stagePath(size), file);
@@ -226,7 +226,7 @@ void jpegFileWrite(benchmark::State& state, const Size& size) {
     Bytes jpeg;
     encodeCaptureJpeg(frameOf(size).view(), jpeg);
     for (auto _ : state) {
-        platform.createFile(stagePath(size))->write(jpeg);
+        platform.createReadWriteFile(stagePath(size))->write(jpeg);
     }
 }
 

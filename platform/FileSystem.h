@@ -9,14 +9,6 @@
 
 namespace kv528 {
 
-// A file opened for writing; creating it empties what was there.
-class OutputFile {
-public:
-    virtual ~OutputFile() = default;
-    // Writes all bytes or throws Failure.
-    virtual void write(std::span<const std::uint8_t> bytes) = 0;
-};
-
 // A file's bytes mapped into memory copy-on-write: what is written through
 // the view changes the view alone, never the file.
 class FileView {
@@ -62,8 +54,6 @@ public:
     // Makes one folder whose parent exists; whether it worked shows when a
     // file is next written into it.
     virtual void makeFolder(const std::string& path) = 0;
-    // Creates or truncates; throws Failure when the file cannot be created.
-    virtual std::unique_ptr<OutputFile> createFile(const std::string& path) = 0;
     // Creates or empties the file; throws Failure when it cannot be created.
     virtual std::unique_ptr<ReadWriteFile> createReadWriteFile(const std::string& path) = 0;
     // Reads the whole file, opened shared for reading only; throws Failure.

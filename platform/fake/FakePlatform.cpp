@@ -10,18 +10,6 @@
 
 namespace kv528 {
 
-class FakeOutputFile final : public OutputFile {
-public:
-    FakeOutputFile(FakePlatform& platform, std::string path) : platform_(platform), path_(std::move(path)) {}
-    void write(std::span<const std::uint8_t> bytes) override {
-        platform_.writeAt(path_, platform_.files[path_].size(), bytes);
-    }
-
-private:
-    FakePlatform& platform_;
-    std::string path_;
-};
-
 // A copy of the file's bytes: what is drawn on it never reaches the file.
 class FakeFileView final : public FileView {
 public:
@@ -466,18 +454,13 @@ bool FakePlatform::directoryExists(const std::string& path) {
 
 bool FakePlatform::fileExists(const std::string& path) { return files.count(path) != 0; }
 
-std::unique_ptr<OutputFile> FakePlatform::createFile(const std::string& path) {
+std::unique_ptr<ReadWriteFile> FakePlatform::createReadWriteFile(const std::string& path) {
     log.push_back("CreateFile " + path);
     const std::string folder = parentOf(path);
     if (folders.count(folder) == 0 || unwritableFolders.count(folder) != 0 || folders.count(path) != 0) {
         throw Failure("Cannot create file \"" + path + "\".");
     }
     files[path].clear();
-    return std::make_unique<FakeOutputFile>(*this, path);
-}
-
-std::unique_ptr<ReadWriteFile> FakePlatform::createReadWriteFile(const std::string& path) {
-    createFile(path);
     return std::make_unique<FakeReadWriteFile>(*this, path);
 }
 

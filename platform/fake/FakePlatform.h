@@ -201,7 +201,6 @@ public:
     void makeFolder(const std::string& path) override;
     bool directoryExists(const std::string& path) override;
     bool fileExists(const std::string& path) override;
-    std::unique_ptr<OutputFile> createFile(const std::string& path) override;
     std::unique_ptr<ReadWriteFile> createReadWriteFile(const std::string& path) override;
     void readFile(const std::string& path, std::vector<std::uint8_t>& into) override;
     void writeProfileString(const std::string& file, const std::string& section, const std::string& key,
@@ -221,7 +220,6 @@ private:
         int interval_ms;
         std::int64_t due_ms;
     };
-    friend class FakeOutputFile;
     friend class FakeReadWriteFile;
     // Writes at `offset`, filling any gap with zeros; returns the bytes written.
     std::size_t writeAt(const std::string& path, std::size_t offset, std::span<const std::uint8_t> bytes);

@@ -77,17 +77,6 @@ void moveTo(HANDLE file, long long offset, const std::string& path, const char* 
     }
 }
 
-class Win32OutputFile final : public OutputFile {
-public:
-    Win32OutputFile(UniqueFile file, std::string path) : file_(std::move(file)), path_(std::move(path)) {}
-
-    void write(std::span<const std::uint8_t> bytes) override { writeAll(file_.get(), bytes, path_); }
-
-private:
-    UniqueFile file_;
-    std::string path_;
-};
-
 class Win32FileView final : public FileView {
 public:
     Win32FileView(UniqueMapping mapping, UniqueView view, std::size_t size)
@@ -143,15 +132,6 @@ private:
 };
 
 }  // namespace
-
-std::unique_ptr<OutputFile> createOutputFile(const std::string& path) {
-    UniqueFile file(::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) {
-        fail("Cannot create file", path);
-    }
-    return std::make_unique<Win32OutputFile>(std::move(file), path);
-}
 
 std::unique_ptr<ReadWriteFile> createReadWriteFile(const std::string& path) {
     UniqueFile file(::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,

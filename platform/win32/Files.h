@@ -12,7 +12,6 @@
 
 namespace kv528::win32 {
 
-std::unique_ptr<OutputFile> createOutputFile(const std::string& path);
 std::unique_ptr<ReadWriteFile> createReadWriteFile(const std::string& path);
 void readWholeFile(const std::string& path, std::vector<std::uint8_t>& into);
 bool directoryExists(const std::string& path);

@@ -238,10 +238,6 @@ void Win32Platform::makeFolder(const std::string& path) { ::CreateDirectoryA(pat
 bool Win32Platform::directoryExists(const std::string& path) { return win32::directoryExists(path); }
 bool Win32Platform::fileExists(const std::string& path) { return win32::fileExists(path); }
 
-std::unique_ptr<OutputFile> Win32Platform::createFile(const std::string& path) {
-    return createOutputFile(path);
-}
-
 std::unique_ptr<ReadWriteFile> Win32Platform::createReadWriteFile(const std::string& path) {
     return win32::createReadWriteFile(path);
 }

@@ -63,7 +63,6 @@ public:
     void makeFolder(const std::string& path) override;
     bool directoryExists(const std::string& path) override;
     bool fileExists(const std::string& path) override;
-    std::unique_ptr<OutputFile> createFile(const std::string& path) override;
     std::unique_ptr<ReadWriteFile> createReadWriteFile(const std::string& path) override;
     void readFile(const std::string& path, std::vector<std::uint8_t>& into) override;
     void writeProfileString(const std::string& file, const std::string& section, const std::string& key,

@@ -49,7 +49,8 @@ std::string failureText(Action action) {
 std::u16string wide(const std::string& ascii) { return {ascii.begin(), ascii.end()}; }
 
 void writeBytes(Platform& platform, const std::string& path, const std::string& bytes) {
-    platform.createFile(path)->write({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+    platform.createReadWriteFile(path)->write(
+        {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
 }
 
 std::string readBytes(Platform& platform, const std::string& path) {
@@ -157,7 +158,7 @@ void checkReadWriteFile(Platform& platform, const std::string& root) {
 void checkFiles(Platform& platform, const std::string& root) {
     writeBytes(platform, root + "\\data.bin", std::string("\0\1\2\3", 4));
     writeBytes(platform, root + "\\data.bin", "ab");
-    check(readBytes(platform, root + "\\data.bin") == "ab", "createFile empties what was there");
+    check(readBytes(platform, root + "\\data.bin") == "ab", "createReadWriteFile empties what was there");
 
     std::vector<std::uint8_t> buffer;
     buffer.reserve(4096);
@@ -167,9 +168,10 @@ void checkFiles(Platform& platform, const std::string& root) {
 
     checkReadWriteFile(platform, root);
 
-    const std::string createText = failureText([&] { platform.createFile(root + "\\no\\such\\x.jpg"); });
+    const std::string createText =
+        failureText([&] { platform.createReadWriteFile(root + "\\no\\such\\x.jpg"); });
     check(createText.find(root + "\\no\\such\\x.jpg") != std::string::npos,
-          "createFile in a missing folder fails naming the path: " + createText);
+          "createReadWriteFile in a missing folder fails naming the path: " + createText);
     const std::string readText = failureText([&] { readBytes(platform, root + "\\absent.png"); });
     check(readText.find("absent.png") != std::string::npos,
           "readFile of a missing file fails naming the path: " + readText);
