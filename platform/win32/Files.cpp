@@ -56,13 +56,14 @@ void readInto(HANDLE file, std::span<std::uint8_t> into, const std::string& path
     }
 }
 
-// The file's size, as the vector it is read into can hold it.
-std::size_t readableSize(HANDLE file, const std::vector<std::uint8_t>& into, const std::string& path) {
+// The file's size, when the memory it is read or mapped into can hold
+// `limit` bytes at most.
+std::size_t readableSize(HANDLE file, std::size_t limit, const std::string& path) {
     LARGE_INTEGER size{};
     if (!::GetFileSizeEx(file, &size)) {
         fail("Cannot read file", path);
     }
-    if (static_cast<unsigned long long>(size.QuadPart) > into.max_size()) {
+    if (static_cast<unsigned long long>(size.QuadPart) > limit) {
         ::SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         fail("Cannot read file", path);
     }
@@ -97,14 +98,7 @@ public:
     void write(std::span<const std::uint8_t> bytes) override { writeAll(file_.get(), bytes, path_); }
 
     std::unique_ptr<FileView> mapCopy() override {
-        LARGE_INTEGER size{};
-        if (!::GetFileSizeEx(file_.get(), &size)) {
-            fail("Cannot read file", path_);
-        }
-        if (static_cast<unsigned long long>(size.QuadPart) > SIZE_MAX) {
-            ::SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-            fail("Cannot read file", path_);
-        }
+        const std::size_t size = readableSize(file_.get(), SIZE_MAX, path_);
         // Read-only as a mapping, copy-on-write as a view: the pages come
         // from the file and only the ones drawn on are copied.
         UniqueMapping mapping(::CreateFileMappingW(file_.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
@@ -115,8 +109,7 @@ public:
         if (!view) {
             fail("Cannot read file", path_);
         }
-        return std::make_unique<Win32FileView>(std::move(mapping), std::move(view),
-                                               static_cast<std::size_t>(size.QuadPart));
+        return std::make_unique<Win32FileView>(std::move(mapping), std::move(view), size);
     }
 
     void startOver() override {
@@ -150,7 +143,7 @@ void readWholeFile(const std::string& path, std::vector<std::uint8_t>& into) {
     }
     // resize keeps the vector's storage, so a buffer read into every
     // second is not allocated afresh.
-    into.resize(readableSize(file.get(), into, path));
+    into.resize(readableSize(file.get(), into.max_size(), path));
     readInto(file.get(), into, path);
 }
 
