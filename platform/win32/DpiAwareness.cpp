@@ -2,6 +2,8 @@
 
 #include "platform/win32/WinApi.h"
 
+#include "platform/win32/SystemFunction.h"
+
 namespace kv528::win32 {
 namespace {
 
@@ -13,22 +15,12 @@ using SetAwareFunction = BOOL(WINAPI*)();
 const DpiContext kPerMonitorAwareV2 = reinterpret_cast<DpiContext>(static_cast<INT_PTR>(-4));
 const DpiContext kPerMonitorAware = reinterpret_cast<DpiContext>(static_cast<INT_PTR>(-3));
 
-template <typename Function>
-Function lookUp(HMODULE module, const char* name) {
-    // The usual cast through a generic function pointer, since the
-    // function's type is known only here.
-    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(::GetProcAddress(module, name)));
-}
-
 }  // namespace
 
 void declareDpiAwareness() noexcept {
     // Looked up at run time: older systems have only the second call.
     const HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
-    if (user32 == nullptr) {
-        return;
-    }
-    if (const auto setContext = lookUp<SetContextFunction>(user32, "SetProcessDpiAwarenessContext")) {
+    if (const auto setContext = systemFunction<SetContextFunction>(user32, "SetProcessDpiAwarenessContext")) {
         if (setContext(kPerMonitorAwareV2) || setContext(kPerMonitorAware)) {
             return;
         }
@@ -37,7 +29,7 @@ void declareDpiAwareness() noexcept {
             return;
         }
     }
-    if (const auto setAware = lookUp<SetAwareFunction>(user32, "SetProcessDPIAware")) {
+    if (const auto setAware = systemFunction<SetAwareFunction>(user32, "SetProcessDPIAware")) {
         setAware();
     }
 }

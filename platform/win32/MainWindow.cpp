@@ -3,6 +3,7 @@
 #include "base/Failure.h"
 #include "platform/win32/ScreenDensity.h"
 #include "platform/win32/SessionInstance.h"
+#include "platform/win32/SystemFunction.h"
 #include "platform/win32/SystemError.h"
 
 namespace kv528::win32 {
@@ -20,14 +21,8 @@ using MetricForDpiFunction = int(WINAPI*)(int, UINT);
 // looked up at run time (Windows 10 1607 and later); before it, the
 // system's own size.
 int largeIconSize(int dpi) noexcept {
-    static const auto metricForDpi = [] {
-        const HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
-        // The usual cast through a generic function pointer, since the
-        // function's type is known only here.
-        return user32 == nullptr ? nullptr
-                                 : reinterpret_cast<MetricForDpiFunction>(reinterpret_cast<void (*)()>(
-                                       ::GetProcAddress(user32, "GetSystemMetricsForDpi")));
-    }();
+    static const auto metricForDpi =
+        systemFunction<MetricForDpiFunction>(::GetModuleHandleW(L"user32.dll"), "GetSystemMetricsForDpi");
     if (metricForDpi != nullptr && dpi > 0) {
         if (const int size = metricForDpi(SM_CXICON, static_cast<UINT>(dpi)); size > 0) {
             return size;

@@ -3,6 +3,7 @@
 #include "platform/win32/WinApi.h"
 
 #include "platform/win32/Handles.h"
+#include "platform/win32/SystemFunction.h"
 
 namespace kv528::win32 {
 namespace {
@@ -20,10 +21,7 @@ int monitorDpi(HMONITOR monitor) noexcept {
         return 0;
     }
     int dpi = 0;
-    // The usual cast through a generic function pointer, since the
-    // function's type is known only here.
-    if (const auto getDpi = reinterpret_cast<MonitorDpiFunction>(
-            reinterpret_cast<void (*)()>(::GetProcAddress(shcore.get(), "GetDpiForMonitor")))) {
+    if (const auto getDpi = systemFunction<MonitorDpiFunction>(shcore.get(), "GetDpiForMonitor")) {
         UINT x = 0;
         UINT y = 0;
         if (SUCCEEDED(getDpi(monitor, kEffectiveDpi, &x, &y))) {
