@@ -174,32 +174,37 @@ void TfrmMain::closeRequested() { terminate(); }
 // panel's bottom row below Image1.
 void TfrmMain::systemColoursChanged() { form_.setBackground(platform_.buttonFaceColour()); }
 
+// The window laid out again in the shape it has: the panel stays centred,
+// the bar stays at the screen's right end, shown or hidden as it was. The
+// timers and the capture state are left alone.
 void TfrmMain::densityChanged(int dpi) {
-    form_.dispatch([this, dpi] { rescale(dpi); });
+    form_.dispatch([this, dpi] {
+        const bool shownBar = isShownBar();
+        if (rescale(dpi)) {
+            placeWindow(shownBar);
+        }
+    });
 }
 
+// Also on a screen of the same density: its size may be another.
 void TfrmMain::displayChanged() {
     form_.dispatch([this] {
-        const bool shownBar = isBar() && form_.top() >= 0;
+        const bool shownBar = isShownBar();
         // A new primary screen may have another density.
         rescale(platform_.screenDpi());
         placeWindow(shownBar);
     });
 }
 
-// The window laid out again in the shape it has: the panel stays centred,
-// the bar stays at the screen's right end, shown or hidden as it was. The
-// timers and the capture state are left alone.
-void TfrmMain::rescale(int dpi) {
+bool TfrmMain::rescale(int dpi) {
     if (dpi <= 0 || dpi == dpi_) {
-        return;
+        return false;
     }
-    const bool shownBar = isBar() && form_.top() >= 0;
     dpi_ = dpi;
     placeControls();
     editSavePath.place(scaledRect(layout::place("editSavePath").rect, dpi_),
                        scaledLength(kPathBoxFontHeight_px, dpi_));
-    placeWindow(shownBar);
+    return true;
 }
 
 void TfrmMain::placeWindow(bool shownBar) {

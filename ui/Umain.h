@@ -122,11 +122,14 @@ private:
     // Every control's place and picture from the layout table at the
     // window's density.
     void placeControls();
-    void rescale(int dpi);
+    // The controls at a new density; false when `dpi` is none or the one
+    // they have.
+    bool rescale(int dpi);
     // The window placed again on the primary screen in the shape it has.
     void placeWindow(bool shownBar);
     // The bar is the shape whose two buttons are aligned to fill the window.
     bool isBar() const { return btnPause.align == Align::Client; }
+    bool isShownBar() const { return isBar() && form_.top() >= 0; }
     Rect panelAtDensity() const;
     void showFailure(const std::string& message);
     // Docked-bar geometry, read afresh at every use.
