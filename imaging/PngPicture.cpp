@@ -149,8 +149,7 @@ std::shared_ptr<const PngPicture> readPngPicture(std::span<const std::uint8_t> f
     try {
         return std::make_shared<const PngPicture>(std::move(image));
     } catch (const std::bad_alloc&) {
-        throw Failure("Not enough memory for the " + std::to_string(width) + " x " + std::to_string(height) +
-                      " PNG picture");
+        throw pngPictureOutOfMemory(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height));
     }
 }
 

@@ -513,8 +513,7 @@ PngImage decodeImage(std::span<const std::uint8_t> file) {
         }
         row.resize(state.rowBytes);
     } catch (const std::bad_alloc&) {
-        throw Failure("Not enough memory for the " + std::to_string(state.width) + " x " +
-                      std::to_string(state.height) + " PNG picture");
+        throw pngPictureOutOfMemory(state.width, state.height);
     }
 
     // Grey levels (after libpng's unpacking: 0 .. 2^depth − 1) to colours.
@@ -551,6 +550,11 @@ PngImage decodeImage(std::span<const std::uint8_t> file) {
 }
 
 }  // namespace
+
+Failure pngPictureOutOfMemory(std::uint64_t width, std::uint64_t height) {
+    return Failure("Not enough memory for the " + std::to_string(width) + " x " + std::to_string(height) +
+                   " PNG picture");
+}
 
 PngImage readPng(std::span<const std::uint8_t> file) {
     try {

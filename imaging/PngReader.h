@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/Bitmap.h"
+#include "base/Failure.h"
 
 namespace kv528 {
 
@@ -58,5 +59,9 @@ struct PngImage {
 // picture has more than kMaxPngPixels pixels (before anything is allocated
 // for it), or when it does not fit in memory.
 PngImage readPng(std::span<const std::uint8_t> file);
+
+// What running out of memory for a picture of this size reports, while it is
+// read and while it is made ready to draw.
+Failure pngPictureOutOfMemory(std::uint64_t width, std::uint64_t height);
 
 }  // namespace kv528
