@@ -21,14 +21,22 @@ START_SIZE = (1280, 960)
 @pytest.fixture
 def desktop(prefix, wintool):
     """A Wine virtual desktop of START_SIZE; returns a function that resizes it."""
-    prefix.wine("reg", "add", "HKCU\\Software\\Wine\\Explorer", "/v", "Desktop", "/d", "Default", "/f")
+    # The size goes in before the switch: a system process started between the two writes
+    # would otherwise make a desktop of Wine's default size.
     prefix.wine("reg", "add", "HKCU\\Software\\Wine\\Explorer\\Desktops", "/v", "Default",
                 "/d", f"{START_SIZE[0]}x{START_SIZE[1]}", "/f")
-    # The desktop takes its shape when the next system process starts it.
-    prefix.stop_server()
-    prefix.start_server()
-    screen = wintool.screen()
-    assert (screen["width"], screen["height"]) == START_SIZE, screen
+    prefix.wine("reg", "add", "HKCU\\Software\\Wine\\Explorer", "/v", "Desktop", "/d", "Default", "/f")
+    # The desktop takes its shape when the next system process starts it; a desktop that an
+    # earlier process left in another shape goes with a second restart.
+    seen = []
+    for _ in range(3):
+        prefix.stop_server()
+        prefix.start_server()
+        screen = wintool.screen()
+        seen.append(screen)
+        if (screen["width"], screen["height"]) == START_SIZE:
+            break
+    assert (seen[-1]["width"], seen[-1]["height"]) == START_SIZE, seen
 
     def resize(width, height):
         assert wintool.display_mode(width, height) == (width, height)
