@@ -373,25 +373,16 @@ void readHeader(DecodeState& state) {
     state.rowBytes = png_get_rowbytes(png, info);
 }
 
-constexpr int kColumnStart[7] = {0, 4, 0, 2, 0, 1, 0};
-constexpr int kColumnStep[7] = {8, 8, 4, 4, 2, 2, 1};
-constexpr int kRowStart[7] = {0, 0, 4, 0, 2, 0, 1};
-constexpr int kRowStep[7] = {8, 8, 8, 4, 4, 2, 2};
-
 // One row of one pass, from libpng's samples to the picture's pixels.
 // Returns false at a palette index past the palette.
 bool storeRow(DecodeState& state, int pass, png_uint_32 rowInPass, png_uint_32 columns) {
-    const std::size_t x0 = state.interlaced ? static_cast<std::size_t>(kColumnStart[pass]) : 0;
-    const std::size_t dx = state.interlaced ? static_cast<std::size_t>(kColumnStep[pass]) : 1;
-    const std::size_t y =
-        (state.interlaced ? static_cast<std::size_t>(kRowStart[pass]) : 0) +
-        std::size_t{rowInPass} * (state.interlaced ? static_cast<std::size_t>(kRowStep[pass]) : 1);
+    const std::size_t y = state.interlaced ? PNG_ROW_FROM_PASS_ROW(std::size_t{rowInPass}, pass) : rowInPass;
     const std::size_t channels = static_cast<std::size_t>(state.channels);
     const std::size_t rowStart = y * std::size_t{state.width};
     const std::uint8_t* sample = state.row;
     const std::uint8_t* gamma = state.gamma;
     for (png_uint_32 column = 0; column < columns; ++column, sample += channels) {
-        const std::size_t x = x0 + std::size_t{column} * dx;
+        const std::size_t x = state.interlaced ? PNG_COL_FROM_PASS_COL(std::size_t{column}, pass) : column;
         const std::size_t at = rowStart + x;
         switch (state.colourType) {
             case kPngGrey: state.colours[at] = state.greys[sample[0]]; break;
