@@ -70,14 +70,6 @@ std::size_t readableSize(HANDLE file, std::size_t limit, const std::string& path
     return static_cast<std::size_t>(size.QuadPart);
 }
 
-void moveTo(HANDLE file, long long offset, const std::string& path, const char* what) {
-    LARGE_INTEGER to{};
-    to.QuadPart = offset;
-    if (!::SetFilePointerEx(file, to, nullptr, FILE_BEGIN)) {
-        fail(what, path);
-    }
-}
-
 class Win32FileView final : public FileView {
 public:
     Win32FileView(UniqueMapping mapping, UniqueView view, std::size_t size)
@@ -113,8 +105,8 @@ public:
     }
 
     void startOver() override {
-        moveTo(file_.get(), 0, path_, "Cannot write to file");
-        if (!::SetEndOfFile(file_.get())) {
+        if (!::SetFilePointerEx(file_.get(), LARGE_INTEGER{}, nullptr, FILE_BEGIN) ||
+            !::SetEndOfFile(file_.get())) {
             fail("Cannot write to file", path_);
         }
     }
