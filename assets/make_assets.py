@@ -17,9 +17,9 @@ import sys
 from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageFont
 
 HERE = pathlib.Path(__file__).resolve().parent
-# The window's layout table and the program's scaling rule, as the e2e harness reads them.
-sys.path.insert(0, str(HERE.parent / "tests" / "e2e"))
-from harness import layout  # noqa: E402
+# The window's layout table and the program's scaling rule (ui/panel_layout.py).
+sys.path.insert(0, str(HERE.parent / "ui"))
+import panel_layout as layout  # noqa: E402
 
 PICTURES = HERE / "pictures"
 FONT_PATH = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"

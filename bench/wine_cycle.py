@@ -66,10 +66,13 @@ import time
 
 from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageStat
 
-# The e2e harness's X server, Wine prefixes and layout table.
-E2E = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tests", "e2e")
+# The e2e harness's X server and Wine prefixes; the panel's layout rule from ui/.
+REPO_ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+E2E = os.path.join(REPO_ROOT, "tests", "e2e")
 sys.path.insert(0, E2E)
-from harness import layout, wineprefix, xserver  # noqa: E402
+sys.path.insert(0, os.path.join(REPO_ROOT, "ui"))
+import panel_layout as layout  # noqa: E402
+from harness import wineprefix, xserver  # noqa: E402
 
 SIZES = [(1920, 1080), (3840, 2160)]
 START_BUTTON = layout.centre("btnScreen")

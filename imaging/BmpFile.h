@@ -22,16 +22,6 @@ inline constexpr int kMaxBmpSide = 65535;
 // another size than the layout's.
 void writeBmpHeaders(std::span<std::uint8_t> file, const BitmapFileLayout& layout);
 
-// Writes `pixels` as a bitmap file at 32 or 24 bits per pixel (headers as
-// above, no colour table). At 32 bits the fourth byte of each pixel is
-// written as it is. `out` is resized to the file and keeps its storage, so
-// writing a same-sized file again allocates nothing. Throws Failure for
-// another depth or a file too large for the format.
-// Only the tests and the bitmap reader's seed tool write files this way: the
-// program's screen bitmap already lies in memory as its file, and the capture
-// cycle needs only writeBmpHeaders.
-void writeBmpFile(BitmapView pixels, int bitsPerPixel, std::vector<std::uint8_t>& out);
-
 // Reads an uncompressed bitmap file of 1, 4, 8 (through its colour table),
 // 16 (five bits each of red, green and blue), 24 or 32 bits per pixel,
 // stored bottom-up or top-down, with a 40-, 108- or 124-byte information

@@ -23,7 +23,8 @@ from PIL import Image, ImageDraw
 REPO = pathlib.Path(__file__).resolve().parent.parent
 # The e2e harness's X server, Wine prefix, program and layout table.
 sys.path.insert(0, str(REPO / "tests" / "e2e"))
-from harness import layout  # noqa: E402
+sys.path.insert(0, str(REPO / "ui"))
+import panel_layout as layout  # noqa: E402
 from harness.captures import capture_names  # noqa: E402
 from harness.program import EXE, Program  # noqa: E402
 from harness.waiting import poll  # noqa: E402

@@ -8,6 +8,7 @@
 #include "base/Failure.h"
 #include "platform/win32/CodePage.h"
 #include "platform/win32/Handles.h"
+#include "platform/win32/PHookImports.h"
 #include "platform/win32/SystemError.h"
 
 namespace kv528::win32 {
@@ -147,6 +148,35 @@ bool directoryExists(const std::string& path) {
 bool fileExists(const std::string& path) {
     const DWORD attributes = ::GetFileAttributesA(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+void writeProfileString(const std::string& file, const std::string& section, const std::string& key,
+                        const std::string& value) {
+    if (!::WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), file.c_str())) {
+        throw Failure("Unable to write to " + ansiToUtf8(file));
+    }
+}
+
+void flushProfile(const std::string& file) {
+    ::WritePrivateProfileStringA(nullptr, nullptr, nullptr, file.c_str());
+}
+
+void createFolder(std::u16string& saveDir) {
+    UniqueBstr folder(::SysAllocStringLen(reinterpret_cast<const OLECHAR*>(saveDir.data()),
+                                          static_cast<UINT>(saveDir.size())));
+    if (!folder) {
+        throw Failure("Not enough memory for the save folder");
+    }
+    ::CrFloder2006(folder.addressOf());
+    if (folder) {
+        saveDir.assign(reinterpret_cast<const char16_t*>(folder.get()), ::SysStringLen(folder.get()));
+    } else {
+        saveDir.clear();
+    }
+}
+
+void copyFile(const std::string& source, const std::string& destination) {
+    ::FileCopy(source.c_str(), destination.c_str());
 }
 
 }  // namespace kv528::win32

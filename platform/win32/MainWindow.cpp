@@ -1,7 +1,7 @@
 #include "platform/win32/MainWindow.h"
 
 #include "base/Failure.h"
-#include "platform/win32/ScreenDensity.h"
+#include "platform/win32/ScreenCapture.h"
 #include "platform/win32/SessionInstance.h"
 #include "platform/win32/SystemFunction.h"
 #include "platform/win32/SystemError.h"

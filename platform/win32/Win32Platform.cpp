@@ -6,14 +6,10 @@
 
 #include "platform/win32/CodePage.h"
 #include "platform/win32/Dialogs.h"
-#include "platform/win32/DllSearch.h"
-#include "platform/win32/DpiAwareness.h"
 #include "platform/win32/Files.h"
-#include "platform/win32/FileLibrary.h"
+#include "platform/win32/ProcessSettings.h"
 #include "platform/win32/KnownFolders.h"
 #include "platform/win32/MakePlatform.h"
-#include "platform/win32/Profile.h"
-#include "platform/win32/ScreenDensity.h"
 
 namespace kv528 {
 

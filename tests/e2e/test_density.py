@@ -7,7 +7,8 @@ import time
 import pytest
 from PIL import Image
 
-from harness import layout, pictures
+import panel_layout as layout
+from harness import pictures
 from harness.drive import park_pointer, place, start_program, x_geometry
 from harness.waiting import poll
 

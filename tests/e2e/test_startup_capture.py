@@ -9,7 +9,8 @@ import time
 import pytest
 from PIL import Image
 
-from harness import jpeg, layout, pictures
+import panel_layout as layout
+from harness import jpeg, pictures
 from harness.captures import epoch_of, is_complete_jpeg
 from harness.drive import (BAR_W, PANEL_H, PANEL_W, START_BUTTON, bar_hidden_place, click_on_panel, place, wait_bar,
                            x_geometry)

@@ -19,6 +19,7 @@
 #include "imaging/Picture.h"
 #include "imaging/PngPicture.h"
 #include "imaging/PngReader.h"
+#include "tests/unit/BmpFixtures.h"
 
 namespace {
 
@@ -150,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     drawInPlace(input, &pixels);
     std::vector<std::uint8_t> file;
-    kv528::writeBmpFile(pixels.view(), 32, file);
+    kv528::test::writeBmpFile(pixels.view(), 32, file);
     kv528::Bitmap again;
     kv528::readBmpFile(file, again);
     if (!(again == pixels)) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "imaging/BmpFile.h"
+#include "tests/unit/BmpFixtures.h"
 
 using namespace kv528;
 
@@ -31,7 +32,7 @@ std::vector<std::uint8_t> captureFile(int width, int height, int bitsPerPixel) {
         }
     }
     std::vector<std::uint8_t> file;
-    writeBmpFile(pixels.view(), bitsPerPixel, file);
+    test::writeBmpFile(pixels.view(), bitsPerPixel, file);
     return file;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/Failure.h"
+#include "tests/unit/BmpFixtures.h"
 
 namespace kv528::test {
 namespace {

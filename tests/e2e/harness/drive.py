@@ -8,8 +8,10 @@ by the transparent-point rule (a pure-white list pixel keeps what was there).
 
 import time
 
-from . import layout, pictures
-from .layout import BAR_H, BAR_W, BUTTON_W, PANEL_H, PANEL_W  # noqa: F401 (used by the tests)
+import panel_layout as layout
+
+from . import pictures
+from panel_layout import BAR_H, BAR_W, BUTTON_W, PANEL_H, PANEL_W  # noqa: F401 (used by the tests)
 from .waiting import poll
 
 # Controls of the panel: left, top, width, height within it.

@@ -1,10 +1,12 @@
 """The panel's layout as the program has it: ui/PanelLayout.json, the one table
-of the window description's controls and their places (at 96 pixels per inch)."""
+of the window description's controls and their places (at 96 pixels per inch),
+with the program's scaling rule. The artwork script, the benchmarks, the
+screenshot script and the e2e tests all read it from here."""
 
 import json
 import pathlib
 
-_TABLE = json.loads((pathlib.Path(__file__).resolve().parents[3] / "ui" / "PanelLayout.json").read_text())
+_TABLE = json.loads((pathlib.Path(__file__).resolve().parent / "PanelLayout.json").read_text())
 
 PANEL_W = _TABLE["panel"]["width"]
 PANEL_H = _TABLE["panel"]["height"]

@@ -1,10 +1,20 @@
-#include "platform/win32/DpiAwareness.h"
+#include "platform/win32/ProcessSettings.h"
 
 #include "platform/win32/WinApi.h"
 
 #include "platform/win32/SystemFunction.h"
 
 namespace kv528::win32 {
+
+void restrictDllSearchToSystemFolder() noexcept {
+    using SetDirectoriesFunction = BOOL(WINAPI*)(DWORD);
+    // Windows 7 without its update does not have it.
+    if (const auto setDirectories = systemFunction<SetDirectoriesFunction>(
+            ::GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories")) {
+        setDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+    }
+}
+
 namespace {
 
 using DpiContext = HANDLE;

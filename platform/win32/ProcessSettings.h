@@ -1,5 +1,6 @@
 #pragma once
-// Where the program lets the system look for libraries it loads at run time.
+// Settings of the whole process made first thing at start-up: where
+// libraries are looked for, and the density the program works in.
 
 namespace kv528::win32 {
 
@@ -10,5 +11,10 @@ namespace kv528::win32 {
 // PHook.dll is bound when the program loads, before this runs, and is not
 // affected.
 void restrictDllSearchToSystemFolder() noexcept;
+
+// Asks for per-monitor DPI awareness, as the manifest does, so the screen
+// size and the capture are in physical pixels. The window lays itself out
+// for the screen's density and is told when it changes (WM_DPICHANGED).
+void declareDpiAwareness() noexcept;
 
 }  // namespace kv528::win32
