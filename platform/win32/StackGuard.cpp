@@ -63,11 +63,13 @@ __attribute__((constructor(101), no_stack_protector)) void seedStackGuard() noex
     LARGE_INTEGER counter{};
     ::QueryPerformanceCounter(&counter);
     int onTheStack = 0;
-    std::uint64_t guard = (static_cast<std::uint64_t>(systemTime.dwHighDateTime) << 32) | systemTime.dwLowDateTime;
+    std::uint64_t guard =
+        (static_cast<std::uint64_t>(systemTime.dwHighDateTime) << 32) | systemTime.dwLowDateTime;
     guard ^= static_cast<std::uint64_t>(::GetCurrentProcessId()) << 32;
     guard ^= ::GetCurrentThreadId();
     guard ^= ::GetTickCount64() << 24;
-    guard ^= static_cast<std::uint64_t>(counter.QuadPart) << 32 ^ static_cast<std::uint64_t>(counter.QuadPart);
+    guard ^=
+        static_cast<std::uint64_t>(counter.QuadPart) << 32 ^ static_cast<std::uint64_t>(counter.QuadPart);
     guard ^= reinterpret_cast<std::uintptr_t>(&onTheStack);  // where the stack landed
     guard ^= hardwareRandom();
     if (guard == 0) {
@@ -86,8 +88,6 @@ __attribute__((constructor(101), no_stack_protector)) void seedStackGuard() noex
     fastFail(kFastFailStackCookieCheckFailure);
 }
 
-[[noreturn]] __attribute__((no_stack_protector)) void __chk_fail() {
-    fastFail(kFastFailRangeCheckFailure);
-}
+[[noreturn]] __attribute__((no_stack_protector)) void __chk_fail() { fastFail(kFastFailRangeCheckFailure); }
 
 }  // extern "C"
