@@ -141,10 +141,11 @@ stage_fuzz() {
 }
 
 # The hardened build: the program and PHook.dll compiled with the stack
-# protector and _FORTIFY_SOURCE, the program linked with GCC's checks (the
-# link map names the libssp members it took, as the shipped files are
-# stripped), marked terminal-server aware, and PHook.dll with its version
-# record.
+# protector and _FORTIFY_SOURCE, the program linked with its own stack guard
+# and GCC's checked functions (the link map names the members it took, as the
+# shipped files are stripped), binding only kernel32, the C runtime and
+# PHook.dll at load time, marked terminal-server aware, and PHook.dll with its
+# version record.
 check_hardened_build() {
   local rel=build/mingw/release source map flags
   for source in app/main.cpp phook/PHook.cpp; do
@@ -158,10 +159,22 @@ for e in json.load(open(sys.argv[1])):
     esac
   done
   map=build/mingw/app/kv528.map
-  if ! grep -q 'libssp\.a(ssp\.o)' "$map" || ! grep -Eq 'libssp\.a\([a-z]+-chk\.o\)' "$map"; then
-    echo "mingw: kv528.exe was linked without the stack protector or the checked functions ($map)" >&2
+  if ! grep -q 'libkv528_win32\.a(StackGuard\.cpp\.obj)' "$map" || grep -q 'libssp\.a(ssp\.o)' "$map" ||
+     ! grep -Eq 'libssp\.a\([a-z]+-chk\.o\)' "$map"; then
+    echo "mingw: kv528.exe should take the program's stack guard (not libssp's) and libssp's checked functions ($map)" >&2
     return 1
   fi
+  # Bound at load time, before main can restrict where libraries come from:
+  # the system's kernel32 and C runtime, and PHook.dll; every other system
+  # library comes at its first call (cmake/DelayLoad.cmake).
+  local f imports
+  for f in "$rel/kv528.exe:KERNEL32.dll msvcrt.dll PHook.dll" "$rel/PHook.dll:KERNEL32.dll msvcrt.dll"; do
+    imports="$(x86_64-w64-mingw32-objdump -p "${f%%:*}" | awk '/DLL Name:/{print $3}' | sort | xargs)" || return 1
+    if [ "$imports" != "$(tr ' ' '\n' <<<"${f#*:}" | sort | xargs)" ]; then
+      echo "mingw: ${f%%:*} binds at load time: $imports (expected ${f#*:})" >&2
+      return 1
+    fi
+  done
   # Read whole before matching: grep -q would stop early and, under pipefail,
   # objdump's broken pipe would read as a mismatch.
   local headers
