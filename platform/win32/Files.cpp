@@ -8,8 +8,10 @@
 #include "base/Failure.h"
 #include "platform/win32/CodePage.h"
 #include "platform/win32/Handles.h"
+#include "platform/win32/KnownFolders.h"
 #include "platform/win32/PHookImports.h"
 #include "platform/win32/SystemError.h"
+#include "platform/win32/Window.h"
 
 namespace kv528::win32 {
 namespace {
@@ -119,7 +121,15 @@ private:
 
 }  // namespace
 
-std::unique_ptr<ReadWriteFile> createReadWriteFile(const std::string& path) {
+std::string Win32Files::desktopFolder() { return win32::desktopFolder(window_.handle()); }
+std::string Win32Files::systemFolder() { return win32::systemFolder(); }
+std::string Win32Files::programPath() { return win32::programPath(); }
+std::string Win32Files::localAppDataFolder() { return win32::localAppDataFolder(); }
+
+// Whether it worked shows when a file is next written into it.
+void Win32Files::makeFolder(const std::string& path) { ::CreateDirectoryA(path.c_str(), nullptr); }
+
+std::unique_ptr<ReadWriteFile> Win32Files::createReadWriteFile(const std::string& path) {
     UniqueFile file(::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                   CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
@@ -128,7 +138,7 @@ std::unique_ptr<ReadWriteFile> createReadWriteFile(const std::string& path) {
     return std::make_unique<Win32ReadWriteFile>(std::move(file), path);
 }
 
-void readWholeFile(const std::string& path, std::vector<std::uint8_t>& into) {
+void Win32Files::readFile(const std::string& path, std::vector<std::uint8_t>& into) {
     const UniqueFile file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                         FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
@@ -140,28 +150,28 @@ void readWholeFile(const std::string& path, std::vector<std::uint8_t>& into) {
     readInto(file.get(), into, path);
 }
 
-bool directoryExists(const std::string& path) {
+bool Win32Files::directoryExists(const std::string& path) {
     const DWORD attributes = ::GetFileAttributesA(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-bool fileExists(const std::string& path) {
+bool Win32Files::fileExists(const std::string& path) {
     const DWORD attributes = ::GetFileAttributesA(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-void writeProfileString(const std::string& file, const std::string& section, const std::string& key,
-                        const std::string& value) {
+void Win32Files::writeProfileString(const std::string& file, const std::string& section,
+                                    const std::string& key, const std::string& value) {
     if (!::WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), file.c_str())) {
         throw Failure("Unable to write to " + ansiToUtf8(file));
     }
 }
 
-void flushProfile(const std::string& file) {
+void Win32Files::flushProfile(const std::string& file) {
     ::WritePrivateProfileStringA(nullptr, nullptr, nullptr, file.c_str());
 }
 
-void createFolder(std::u16string& saveDir) {
+void Win32Files::CrFloder2006(std::u16string& saveDir) {
     UniqueBstr folder(::SysAllocStringLen(reinterpret_cast<const OLECHAR*>(saveDir.data()),
                                           static_cast<UINT>(saveDir.size())));
     if (!folder) {
@@ -175,7 +185,7 @@ void createFolder(std::u16string& saveDir) {
     }
 }
 
-void copyFile(const std::string& source, const std::string& destination) {
+void Win32Files::FileCopy(const std::string& source, const std::string& destination) {
     ::FileCopy(source.c_str(), destination.c_str());
 }
 
