@@ -19,24 +19,16 @@ namespace {
 // The largest piece handed to one ReadFile/WriteFile call.
 constexpr std::size_t kMaxTransfer = 1u << 30;
 
-// Cannot create file "C:\x\y.jpg". The system cannot find the path specified
-[[noreturn]] void fail(const char* what, const std::string& ansiPath) {
-    const DWORD error = ::GetLastError();
-    std::string message(what);
-    message.append(" \"").append(ansiToUtf8(ansiPath)).append("\". ").append(systemErrorText(error));
-    throw Failure(message);
-}
-
 void writeAll(HANDLE file, std::span<const std::uint8_t> bytes, const std::string& path) {
     while (!bytes.empty()) {
         const auto piece = static_cast<DWORD>(std::min(bytes.size(), kMaxTransfer));
         DWORD written = 0;
         if (!::WriteFile(file, bytes.data(), piece, &written, nullptr)) {
-            fail("Cannot write to file", path);
+            throwLastError("Cannot write to file", path);
         }
         if (written == 0) {
             ::SetLastError(ERROR_WRITE_FAULT);
-            fail("Cannot write to file", path);
+            throwLastError("Cannot write to file", path);
         }
         bytes = bytes.subspan(written);
     }
@@ -49,11 +41,11 @@ void readInto(HANDLE file, std::span<std::uint8_t> into, const std::string& path
         const auto piece = static_cast<DWORD>(std::min(into.size() - done, kMaxTransfer));
         DWORD read = 0;
         if (!::ReadFile(file, into.data() + done, piece, &read, nullptr)) {
-            fail("Cannot read file", path);
+            throwLastError("Cannot read file", path);
         }
         if (read == 0) {  // the file shrank under us
             ::SetLastError(ERROR_HANDLE_EOF);
-            fail("Cannot read file", path);
+            throwLastError("Cannot read file", path);
         }
         done += read;
     }
@@ -64,11 +56,11 @@ void readInto(HANDLE file, std::span<std::uint8_t> into, const std::string& path
 std::size_t readableSize(HANDLE file, std::size_t limit, const std::string& path) {
     LARGE_INTEGER size{};
     if (!::GetFileSizeEx(file, &size)) {
-        fail("Cannot read file", path);
+        throwLastError("Cannot read file", path);
     }
     if (static_cast<unsigned long long>(size.QuadPart) > limit) {
         ::SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        fail("Cannot read file", path);
+        throwLastError("Cannot read file", path);
     }
     return static_cast<std::size_t>(size.QuadPart);
 }
@@ -98,11 +90,11 @@ public:
         // from the file and only the ones drawn on are copied.
         UniqueMapping mapping(::CreateFileMappingW(file_.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
         if (!mapping) {
-            fail("Cannot read file", path_);
+            throwLastError("Cannot read file", path_);
         }
         UniqueView view(::MapViewOfFile(mapping.get(), FILE_MAP_COPY, 0, 0, 0));
         if (!view) {
-            fail("Cannot read file", path_);
+            throwLastError("Cannot read file", path_);
         }
         return std::make_unique<Win32FileView>(std::move(mapping), std::move(view), size);
     }
@@ -110,7 +102,7 @@ public:
     void startOver() override {
         if (!::SetFilePointerEx(file_.get(), LARGE_INTEGER{}, nullptr, FILE_BEGIN) ||
             !::SetEndOfFile(file_.get())) {
-            fail("Cannot write to file", path_);
+            throwLastError("Cannot write to file", path_);
         }
     }
 
@@ -133,7 +125,7 @@ std::unique_ptr<ReadWriteFile> Win32Files::createReadWriteFile(const std::string
     UniqueFile file(::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                   CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
-        fail("Cannot create file", path);
+        throwLastError("Cannot create file", path);
     }
     return std::make_unique<Win32ReadWriteFile>(std::move(file), path);
 }
@@ -142,7 +134,7 @@ void Win32Files::readFile(const std::string& path, std::vector<std::uint8_t>& in
     const UniqueFile file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                         FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
-        fail("Cannot open file", path);
+        throwLastError("Cannot open file", path);
     }
     // resize keeps the vector's storage, so a buffer read into every
     // second is not allocated afresh.
