@@ -27,24 +27,24 @@ private:
 
 }  // namespace
 
-std::unique_ptr<TfrmMain> startProgram(Platform& platform, ProgramState& state) {
+std::unique_ptr<TfrmMain> startProgram(const Platform& platform, ProgramState& state) {
     // First of all, before any window, folder, settings file or watermark
     // copy is made: a second start in this session only brings the running
     // program forward.
-    if (!platform.claimSessionInstance()) {
-        platform.askRunningInstanceForward(kApplicationTitle);
+    if (!platform.session.claimSessionInstance()) {
+        platform.session.askRunningInstanceForward(kApplicationTitle);
         return nullptr;
     }
-    platform.initialiseCom();
-    platform.setApplicationTitle(kApplicationTitle);
+    platform.window.initialiseCom();
+    platform.window.setApplicationTitle(kApplicationTitle);
     auto frmMain = std::make_unique<TfrmMain>(platform, state);
     frmMain->runFormCreate();
     frmMain->showCentred();
     return frmMain;
 }
 
-int runApplication(Platform& platform) {
-    std::optional<ProgramState> state(std::in_place, platform);
+int runApplication(const Platform& platform) {
+    std::optional<ProgramState> state(std::in_place, platform.codePage, platform.files, platform.library);
     std::unique_ptr<TfrmMain> frmMain;
     // The window with all it owns, then the program-wide strings.
     const auto shutDown = [&] {
@@ -54,22 +54,22 @@ int runApplication(Platform& platform) {
     // When Windows ends the session the process may be ended before the loop
     // runs again: the same clean-up runs at once, inside the system's
     // notification, and the process ends there with code 0.
-    const SessionEndHandler atSessionEnd(platform, [&] {
+    const SessionEndHandler atSessionEnd(platform.window, [&] {
         shutDown();
-        platform.exitProcess(0);
+        platform.window.exitProcess(0);
     });
 
     try {
         frmMain = startProgram(platform, *state);
     } catch (const std::exception& failure) {
         // No window to run: the user hears why, and the exit code says it.
-        showDefaultFailure(platform, BoxOwner::MainWindow, failure.what());
+        showDefaultFailure(platform.boxes, BoxOwner::MainWindow, failure.what());
         return kNoWindowExitCode;
     }
     if (!frmMain) {
         return 0;  // the program of this session runs on
     }
-    platform.runMessageLoop();
+    platform.window.runMessageLoop();
     shutDown();
     return 0;
 }

@@ -11,12 +11,12 @@
 
 namespace kv528 {
 
-class Platform;
+struct Platform;
 
 // The program-wide variables are the caller's, made before the window and
 // released after it. Null when another program of this user session runs:
 // that one was asked to come forward, and nothing was made.
-std::unique_ptr<TfrmMain> startProgram(Platform& platform, ProgramState& state);
+std::unique_ptr<TfrmMain> startProgram(const Platform& platform, ProgramState& state);
 
 // The exit code when the main window cannot be made.
 inline constexpr int kNoWindowExitCode = 1;
@@ -25,6 +25,6 @@ inline constexpr int kNoWindowExitCode = 1;
 // process exit code: 0 (also for a second start in the session, which makes
 // nothing), or kNoWindowExitCode after the default failure box
 // when the main window could not be made.
-int runApplication(Platform& platform);
+int runApplication(const Platform& platform);
 
 }  // namespace kv528

@@ -1,9 +1,9 @@
 // The program's entry: the real Win32 platform under the application.
 
 #include "app/Program.h"
-#include "platform/win32/MakePlatform.h"
+#include "platform/win32/Win32Platform.h"
 
 int main() {
-    const auto platform = kv528::makeWin32Platform();
-    return kv528::runApplication(*platform);
+    const kv528::Win32Platform win32;
+    return kv528::runApplication(win32.platform());
 }

@@ -103,18 +103,18 @@ private:
 
 }  // namespace
 
-std::string FilePlatform::onDisk(const std::string& path) {
+std::string DiskFiles::onDisk(const std::string& path) {
     std::string unix = path;
     std::replace(unix.begin(), unix.end(), '\\', '/');
     return unix;
 }
 
-bool FilePlatform::directoryExists(const std::string& path) {
+bool DiskFiles::directoryExists(const std::string& path) {
     struct stat info {};
     return ::stat(onDisk(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-std::unique_ptr<ReadWriteFile> FilePlatform::createReadWriteFile(const std::string& path) {
+std::unique_ptr<ReadWriteFile> DiskFiles::createReadWriteFile(const std::string& path) {
     const std::string name = onDisk(path);
     const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
@@ -123,7 +123,7 @@ std::unique_ptr<ReadWriteFile> FilePlatform::createReadWriteFile(const std::stri
     return std::make_unique<DiskReadWriteFile>(fd, name);
 }
 
-void FilePlatform::readFile(const std::string& path, std::vector<std::uint8_t>& into) {
+void DiskFiles::readFile(const std::string& path, std::vector<std::uint8_t>& into) {
     const std::string name = onDisk(path);
     const Descriptor fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) {

@@ -95,23 +95,23 @@ void drawAtCentre(const Picture& picture, BitmapView target) {
 // its captures going to the work folder.
 struct Program {
     Program(const Size& size, std::shared_ptr<const Picture> watermark) {
-        platform.screen = frameOf(size);
-        platform.answerBox = [](const BoxCall&) { return BoxResult::Yes; };
-        window = startProgram(platform, state);
+        machine.fake.screen.picture = frameOf(size);
+        machine.fake.window.answerBox = [](const BoxCall&) { return BoxResult::Yes; };
+        window = startProgram(machine.platform, state);
         state.SaveDir.set(workFolder().string());
         window->ImgPngOne.picture = std::move(watermark);
     }
     void capture() {
         window->timerScreenTimer();
-        platform.log.clear();
+        machine.fake.log.clear();
     }
     // The fake clock stands still, so every capture has this path.
     std::string capturePath() {
-        return workFolder().string() + "\\" + captureFileName(platform.localDateTime());
+        return workFolder().string() + "\\" + captureFileName(machine.fake.clock.localDateTime());
     }
 
-    FilePlatform platform;
-    ProgramState state{platform};
+    FilePlatform machine;
+    ProgramState state{machine.platform.codePage, machine.platform.files, machine.platform.library};
     std::unique_ptr<TfrmMain> window;
 };
 
@@ -121,7 +121,7 @@ bool cycleWritesTheReference(const Size& size, std::shared_ptr<const Picture> wa
     Program program(size, watermark);
     program.capture();
     Bytes written;
-    program.platform.readFile(program.capturePath(), written);
+    program.machine.files.readFile(program.capturePath(), written);
     Bitmap expected = frameOf(size);
     drawAtCentre(*watermark, expected.view());
     const Bytes reference = reference::bareJpeg(expected);
@@ -142,10 +142,10 @@ void bareEncode(benchmark::State& state, const Size& size) {
 // The platform's capture: the screen copied into memory laid out as the
 // bitmap file.
 void screenCopy(benchmark::State& state, const Size& size) {
-    FilePlatform platform;
-    platform.screen = frameOf(size);
+    FilePlatform machine;
+    machine.fake.screen.picture = frameOf(size);
     for (auto _ : state) {
-        const auto image = platform.captureScreen(ScreenSize{size.width, size.height});
+        const auto image = machine.fake.screen.captureScreen(ScreenSize{size.width, size.height});
         benchmark::DoNotOptimize(image->fileImage().data());
     }
 }
@@ -154,28 +154,28 @@ std::string stagePath(const Size& size) { return workFolder().string() + "\\stag
 
 // A capture's bitmap file, as the cycle writes it.
 Bytes bitmapFileOf(const Size& size, int bitsPerPixel = 32) {
-    FilePlatform platform;
-    platform.screen = frameOf(size);
-    platform.screenBitsPerPixel = bitsPerPixel;
-    const auto image = platform.captureScreen(ScreenSize{size.width, size.height});
+    FilePlatform machine;
+    machine.fake.screen.picture = frameOf(size);
+    machine.fake.screen.bitsPerPixel = bitsPerPixel;
+    const auto image = machine.fake.screen.captureScreen(ScreenSize{size.width, size.height});
     writeBmpHeaders(image->fileImage(), image->layout());
     return Bytes(image->fileImage().begin(), image->fileImage().end());
 }
 
 void bmpFileWrite(benchmark::State& state, const Size& size) {
-    FilePlatform platform;
+    FilePlatform machine;
     const Bytes file = bitmapFileOf(size);
     for (auto _ : state) {
-        platform.createReadWriteFile(stagePath(size))->write(file);
+        machine.files.createReadWriteFile(stagePath(size))->write(file);
     }
 }
 
 void fileReadBack(benchmark::State& state, const Size& size) {
-    FilePlatform platform;
-    platform.createReadWriteFile(stagePath(size))->write(bitmapFileOf(size));
+    FilePlatform machine;
+    machine.files.createReadWriteFile(stagePath(size))->write(bitmapFileOf(size));
     Bytes file;
     for (auto _ : state) {
-        platform.readFile(stagePath(size), file);
+        machine.files.readFile(stagePath(size), file);
         benchmark::DoNotOptimize(file.data());
     }
 }
@@ -222,11 +222,11 @@ void jpegEncode(benchmark::State& state, const Size& size) {
 }
 
 void jpegFileWrite(benchmark::State& state, const Size& size) {
-    FilePlatform platform;
+    FilePlatform machine;
     Bytes jpeg;
     encodeCaptureJpeg(frameOf(size).view(), jpeg);
     for (auto _ : state) {
-        platform.createReadWriteFile(stagePath(size))->write(jpeg);
+        machine.files.createReadWriteFile(stagePath(size))->write(jpeg);
     }
 }
 

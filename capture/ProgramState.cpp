@@ -1,9 +1,8 @@
 #include "capture/ProgramState.h"
 
-#include "platform/Platform.h"
-
 namespace kv528 {
 
-ProgramState::ProgramState(Platform& platform) : SaveDir(platform, platform, platform) {}
+ProgramState::ProgramState(CodePage& codePage, FileSystem& files, FileLibrary& library)
+    : SaveDir(codePage, files, library) {}
 
 }  // namespace kv528

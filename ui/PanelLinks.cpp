@@ -4,16 +4,16 @@
 
 namespace kv528 {
 
-void TfrmMain::ImgMinClick() { platform_.minimizeApplication(); }
+void TfrmMain::ImgMinClick() { platform_.window.minimizeApplication(); }
 
 void TfrmMain::ImgHelpClick() {
-    platform_.minimizeApplication();
-    platform_.shellOpen(kHelpAddress);
+    platform_.window.minimizeApplication();
+    platform_.shell.shellOpen(kHelpAddress);
 }
 
 void TfrmMain::ImgWebClick() {
-    platform_.minimizeApplication();
-    platform_.shellOpen(kWebsiteAddress);
+    platform_.window.minimizeApplication();
+    platform_.shell.shellOpen(kWebsiteAddress);
 }
 
 }  // namespace kv528

@@ -18,28 +18,31 @@ namespace {
 constexpr int kPathBoxFontHeight_px = 11;
 }  // namespace
 
-TfrmMain::TfrmMain(Platform& platform, ProgramState& state)
-    : timerScreen(platform, kScreenTimerId, 1000),
-      editSavePath(platform),
-      TimerHide(platform, kHideTimerId, 300),
+TfrmMain::TfrmMain(const Platform& platform, ProgramState& state)
+    : timerScreen(platform.timers, kScreenTimerId, 1000),
+      editSavePath(platform.window),
+      TimerHide(platform.timers, kHideTimerId, 300),
       platform_(platform),
       state_(state),
-      dpi_(platform.screenDpi()),
-      form_(platform, scaledLength(layout::kPanelWidth, dpi_), scaledLength(layout::kPanelHeight, dpi_),
-            platform.buttonFaceColour()),
-      questions_(platform, state, *this),
-      capture_(
-          {.files = platform, .clock = platform, .screen = platform, .codePage = platform, .boxes = platform},
-          state, ImgPngOne.picture, *this, questions_) {
+      dpi_(platform.screen.screenDpi()),
+      form_(platform.window, scaledLength(layout::kPanelWidth, dpi_),
+            scaledLength(layout::kPanelHeight, dpi_), platform.window.buttonFaceColour()),
+      questions_(platform.boxes, state, *this),
+      capture_({.files = platform.files,
+                .clock = platform.clock,
+                .screen = platform.screen,
+                .codePage = platform.codePage,
+                .boxes = platform.boxes},
+               state, ImgPngOne.picture, *this, questions_) {
     describeControls();
     form_.setFailureHandler([this](const std::string& message) { showFailure(message); });
-    platform_.createMainWindow(*this, form_.clientWidth(), form_.clientHeight());
+    platform_.window.createMainWindow(*this, form_.clientWidth(), form_.clientHeight());
     try {
         editSavePath.create(scaledRect(layout::place("editSavePath").rect, dpi_),
                             scaledLength(kPathBoxFontHeight_px, dpi_));
     } catch (...) {
         // Half a window is no window: it goes before the failure is shown.
-        platform_.destroyMainWindow();
+        platform_.window.destroyMainWindow();
         throw;
     }
 }
@@ -47,7 +50,7 @@ TfrmMain::TfrmMain(Platform& platform, ProgramState& state)
 TfrmMain::~TfrmMain() {
     timerScreen.setEnabled(false);
     TimerHide.setEnabled(false);
-    platform_.destroyMainWindow();
+    platform_.window.destroyMainWindow();
 }
 
 void TfrmMain::describeControls() {
@@ -138,16 +141,18 @@ void TfrmMain::FormCreate() {
     state_.Paused = false;
     TimerHide.setEnabled(false);
 
-    state_.SaveDir.set(platform_.desktopFolder() + "\\kv528");
+    state_.SaveDir.set(platform_.files.desktopFolder() + "\\kv528");
     state_.SaveDir.makeIfMissing();
     editSavePath.setText(state_.SaveDir.ansi());
 
-    const std::string systemFolder = platform_.systemFolder();
-    state_.WatermarkSourcePath = programFolder(platform_, platform_) + "kv528.dll";
+    const std::string systemFolder = platform_.files.systemFolder();
+    state_.WatermarkSourcePath = programFolder(platform_.files, platform_.codePage) + "kv528.dll";
 
-    if (auto png = provideWatermark(
-            {.files = platform_, .library = platform_, .boxes = platform_, .codePage = platform_},
-            systemFolder, state_.WatermarkSourcePath)) {
+    if (auto png = provideWatermark({.files = platform_.files,
+                                     .library = platform_.library,
+                                     .boxes = platform_.boxes,
+                                     .codePage = platform_.codePage},
+                                    systemFolder, state_.WatermarkSourcePath)) {
         ImgPngOne.picture = std::move(png);
     }
 }
@@ -158,21 +163,21 @@ Rect TfrmMain::panelAtDensity() const {
 
 // Centred on the primary screen, each quotient truncated.
 void TfrmMain::showCentred() {
-    const ScreenSize screen = platform_.screenSize();
+    const ScreenSize screen = platform_.screen.screenSize();
     const Rect panel = panelAtDensity();
     form_.showAt((screen.width - panel.width) / 2, (screen.height - panel.height) / 2);
 }
 
 void TfrmMain::terminate() {
     terminated_ = true;
-    platform_.quit();
+    platform_.window.quit();
 }
 
 void TfrmMain::closeRequested() { terminate(); }
 
 // The form's background is the system's button-face colour, seen in the
 // panel's bottom row below Image1.
-void TfrmMain::systemColoursChanged() { form_.setBackground(platform_.buttonFaceColour()); }
+void TfrmMain::systemColoursChanged() { form_.setBackground(platform_.window.buttonFaceColour()); }
 
 // The window laid out again in the shape it has: the panel stays centred,
 // the bar stays at the screen's right end, shown or hidden as it was. The
@@ -191,7 +196,7 @@ void TfrmMain::displayChanged() {
     form_.dispatch([this] {
         const bool shownBar = isShownBar();
         // A new primary screen may have another density.
-        rescale(platform_.screenDpi());
+        rescale(platform_.screen.screenDpi());
         placeWindow(shownBar);
     });
 }
@@ -213,7 +218,7 @@ void TfrmMain::placeWindow(bool shownBar) {
         form_.setLeft(barLeft());
         form_.setTop(shownBar ? 0 : hiddenTop());
     } else {
-        const ScreenSize screen = platform_.screenSize();
+        const ScreenSize screen = platform_.screen.screenSize();
         const Rect panel = panelAtDensity();
         form_.resize(panel.width, panel.height);
         form_.setLeft((screen.width - panel.width) / 2);
@@ -243,9 +248,9 @@ void showDefaultFailure(Boxes& boxes, BoxOwner owner, const std::string& message
 }
 
 void TfrmMain::showFailure(const std::string& message) {
-    showDefaultFailure(platform_, BoxOwner::MainWindow, message);
+    showDefaultFailure(platform_.boxes, BoxOwner::MainWindow, message);
 }
 
-int TfrmMain::barLeft() { return platform_.screenSize().width - barWidth(); }
+int TfrmMain::barLeft() { return platform_.screen.screenSize().width - barWidth(); }
 
 }  // namespace kv528

@@ -40,7 +40,7 @@ class TfrmMain final : public WindowEvents, private CaptureControls {
 public:
     // Builds the window from its description; the creation sequence
     // (FormCreate) runs separately, through runFormCreate().
-    TfrmMain(Platform& platform, ProgramState& state);
+    TfrmMain(const Platform& platform, ProgramState& state);
     ~TfrmMain() override;
     TfrmMain(const TfrmMain&) = delete;
     TfrmMain& operator=(const TfrmMain&) = delete;
@@ -138,7 +138,7 @@ private:
     int barLeft();
     int hiddenTop() const { return 1 - barHeight(); }
 
-    Platform& platform_;
+    const Platform platform_;
     ProgramState& state_;
     int dpi_;
     Form form_;

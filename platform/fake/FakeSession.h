@@ -1,15 +1,15 @@
 #pragma once
-// A user session for fake platforms: two platforms that share one are two
-// starts by the same user, and see each other's program; a platform with a
-// session of its own is another user's.
+// A user session for fake platforms: two fakes that share one are two starts
+// by the same user, and see each other's program; a fake with a session of
+// its own is another user's.
 
 namespace kv528 {
 
-class FakePlatform;
+class FakeSessionInstance;
 
 struct FakeSession {
-    // The platform whose program holds the session's claim, if any.
-    FakePlatform* claimHolder = nullptr;
+    // The program that holds the session's claim, if any.
+    FakeSessionInstance* claimHolder = nullptr;
 };
 
 }  // namespace kv528

@@ -1,41 +1,38 @@
-// The fake platform's side of one program per user session.
-
-#include "platform/fake/FakePlatform.h"
+#include "platform/fake/FakeSessionInstance.h"
 
 namespace kv528 {
 
-FakePlatform::~FakePlatform() {
-    // The process ends: the system drops the claim with it.
-    if (session && session->claimHolder == this) {
-        session->claimHolder = nullptr;
+FakeSessionInstance::~FakeSessionInstance() {
+    if (userSession && userSession->claimHolder == this) {
+        userSession->claimHolder = nullptr;
     }
 }
 
-bool FakePlatform::claimSessionInstance() {
-    log.push_back("ClaimSessionInstance");
-    if (session->claimHolder != nullptr && session->claimHolder != this) {
+bool FakeSessionInstance::claimSessionInstance() {
+    log_.push_back("ClaimSessionInstance");
+    if (userSession->claimHolder != nullptr && userSession->claimHolder != this) {
         return false;
     }
-    session->claimHolder = this;
+    userSession->claimHolder = this;
     return true;
 }
 
-bool FakePlatform::askRunningInstanceForward(const std::string& titleUtf8) {
-    log.push_back("AskRunningInstanceForward " + titleUtf8);
-    FakePlatform* running = session->claimHolder;
-    if (running == nullptr || running == this || running->events == nullptr || running->windowDestroyed ||
-        running->title != titleUtf8) {
+bool FakeSessionInstance::askRunningInstanceForward(const std::string& titleUtf8) {
+    log_.push_back("AskRunningInstanceForward " + titleUtf8);
+    FakeSessionInstance* running = userSession->claimHolder;
+    if (running == nullptr || running == this || !running->window_.hearsEvents() ||
+        running->window_.title != titleUtf8) {
         return false;
     }
     // Handled by the running program's window, as its message loop would.
-    running->log.push_back("ComeForward");
-    running->events->comeForward();
+    running->log_.push_back("ComeForward");
+    running->window_.events->comeForward();
     return true;
 }
 
-void FakePlatform::bringWindowForward() {
-    log.push_back("BringWindowForward");
-    minimized = false;
+void FakeSessionInstance::bringWindowForward() {
+    log_.push_back("BringWindowForward");
+    window_.minimized = false;
     ++broughtForward;
 }
 

@@ -78,4 +78,15 @@ std::wstring ansiToWide(const std::string& ansi) { return toWide(CP_ACP, ansi); 
 std::string wideToAnsi(const std::wstring& wide) { return exactAnsi(wide); }
 std::string ansiToUtf8(const std::string& ansi) { return wideToUtf8(ansiToWide(ansi)); }
 
+std::u16string Win32CodePage::ansiToWide(const std::string& ansi) {
+    const std::wstring wide = win32::ansiToWide(ansi);
+    return {wide.begin(), wide.end()};
+}
+
+std::string Win32CodePage::wideToAnsi(const std::u16string& wide) {
+    return win32::wideToAnsi(std::wstring(wide.begin(), wide.end()));
+}
+
+bool Win32CodePage::isLeadByte(unsigned char byte) { return ::IsDBCSLeadByte(byte) != FALSE; }
+
 }  // namespace kv528::win32

@@ -1,7 +1,10 @@
 #pragma once
-// Conversions between the system's ANSI code page, UTF-16 and UTF-8.
+// Conversions between the system's ANSI code page, UTF-16 and UTF-8, and
+// the code page as the program asks for it.
 
 #include <string>
+
+#include "platform/CodePage.h"
 
 namespace kv528::win32 {
 
@@ -12,5 +15,12 @@ std::wstring ansiToWide(const std::string& ansi);
 // the ANSI code page (no best-fit substitute, no default character).
 std::string wideToAnsi(const std::wstring& wide);
 std::string ansiToUtf8(const std::string& ansi);
+
+class Win32CodePage final : public CodePage {
+public:
+    std::u16string ansiToWide(const std::string& ansi) override;
+    std::string wideToAnsi(const std::u16string& wide) override;
+    bool isLeadByte(unsigned char byte) override;
+};
 
 }  // namespace kv528::win32

@@ -8,8 +8,10 @@
 #include "base/Failure.h"
 #include "platform/win32/CodePage.h"
 #include "platform/win32/Handles.h"
+#include "platform/win32/KnownFolders.h"
 #include "platform/win32/PHookImports.h"
 #include "platform/win32/SystemError.h"
+#include "platform/win32/Window.h"
 
 namespace kv528::win32 {
 namespace {
@@ -17,24 +19,16 @@ namespace {
 // The largest piece handed to one ReadFile/WriteFile call.
 constexpr std::size_t kMaxTransfer = 1u << 30;
 
-// Cannot create file "C:\x\y.jpg". The system cannot find the path specified
-[[noreturn]] void fail(const char* what, const std::string& ansiPath) {
-    const DWORD error = ::GetLastError();
-    std::string message(what);
-    message.append(" \"").append(ansiToUtf8(ansiPath)).append("\". ").append(systemErrorText(error));
-    throw Failure(message);
-}
-
 void writeAll(HANDLE file, std::span<const std::uint8_t> bytes, const std::string& path) {
     while (!bytes.empty()) {
         const auto piece = static_cast<DWORD>(std::min(bytes.size(), kMaxTransfer));
         DWORD written = 0;
         if (!::WriteFile(file, bytes.data(), piece, &written, nullptr)) {
-            fail("Cannot write to file", path);
+            throwLastError("Cannot write to file", path);
         }
         if (written == 0) {
             ::SetLastError(ERROR_WRITE_FAULT);
-            fail("Cannot write to file", path);
+            throwLastError("Cannot write to file", path);
         }
         bytes = bytes.subspan(written);
     }
@@ -47,11 +41,11 @@ void readInto(HANDLE file, std::span<std::uint8_t> into, const std::string& path
         const auto piece = static_cast<DWORD>(std::min(into.size() - done, kMaxTransfer));
         DWORD read = 0;
         if (!::ReadFile(file, into.data() + done, piece, &read, nullptr)) {
-            fail("Cannot read file", path);
+            throwLastError("Cannot read file", path);
         }
         if (read == 0) {  // the file shrank under us
             ::SetLastError(ERROR_HANDLE_EOF);
-            fail("Cannot read file", path);
+            throwLastError("Cannot read file", path);
         }
         done += read;
     }
@@ -62,11 +56,11 @@ void readInto(HANDLE file, std::span<std::uint8_t> into, const std::string& path
 std::size_t readableSize(HANDLE file, std::size_t limit, const std::string& path) {
     LARGE_INTEGER size{};
     if (!::GetFileSizeEx(file, &size)) {
-        fail("Cannot read file", path);
+        throwLastError("Cannot read file", path);
     }
     if (static_cast<unsigned long long>(size.QuadPart) > limit) {
         ::SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        fail("Cannot read file", path);
+        throwLastError("Cannot read file", path);
     }
     return static_cast<std::size_t>(size.QuadPart);
 }
@@ -96,11 +90,11 @@ public:
         // from the file and only the ones drawn on are copied.
         UniqueMapping mapping(::CreateFileMappingW(file_.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
         if (!mapping) {
-            fail("Cannot read file", path_);
+            throwLastError("Cannot read file", path_);
         }
         UniqueView view(::MapViewOfFile(mapping.get(), FILE_MAP_COPY, 0, 0, 0));
         if (!view) {
-            fail("Cannot read file", path_);
+            throwLastError("Cannot read file", path_);
         }
         return std::make_unique<Win32FileView>(std::move(mapping), std::move(view), size);
     }
@@ -108,7 +102,7 @@ public:
     void startOver() override {
         if (!::SetFilePointerEx(file_.get(), LARGE_INTEGER{}, nullptr, FILE_BEGIN) ||
             !::SetEndOfFile(file_.get())) {
-            fail("Cannot write to file", path_);
+            throwLastError("Cannot write to file", path_);
         }
     }
 
@@ -119,20 +113,28 @@ private:
 
 }  // namespace
 
-std::unique_ptr<ReadWriteFile> createReadWriteFile(const std::string& path) {
+std::string Win32Files::desktopFolder() { return win32::desktopFolder(window_.handle()); }
+std::string Win32Files::systemFolder() { return win32::systemFolder(); }
+std::string Win32Files::programPath() { return win32::programPath(); }
+std::string Win32Files::localAppDataFolder() { return win32::localAppDataFolder(); }
+
+// Whether it worked shows when a file is next written into it.
+void Win32Files::makeFolder(const std::string& path) { ::CreateDirectoryA(path.c_str(), nullptr); }
+
+std::unique_ptr<ReadWriteFile> Win32Files::createReadWriteFile(const std::string& path) {
     UniqueFile file(::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                   CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
-        fail("Cannot create file", path);
+        throwLastError("Cannot create file", path);
     }
     return std::make_unique<Win32ReadWriteFile>(std::move(file), path);
 }
 
-void readWholeFile(const std::string& path, std::vector<std::uint8_t>& into) {
+void Win32Files::readFile(const std::string& path, std::vector<std::uint8_t>& into) {
     const UniqueFile file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                         FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
-        fail("Cannot open file", path);
+        throwLastError("Cannot open file", path);
     }
     // resize keeps the vector's storage, so a buffer read into every
     // second is not allocated afresh.
@@ -140,28 +142,28 @@ void readWholeFile(const std::string& path, std::vector<std::uint8_t>& into) {
     readInto(file.get(), into, path);
 }
 
-bool directoryExists(const std::string& path) {
+bool Win32Files::directoryExists(const std::string& path) {
     const DWORD attributes = ::GetFileAttributesA(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-bool fileExists(const std::string& path) {
+bool Win32Files::fileExists(const std::string& path) {
     const DWORD attributes = ::GetFileAttributesA(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-void writeProfileString(const std::string& file, const std::string& section, const std::string& key,
-                        const std::string& value) {
+void Win32Files::writeProfileString(const std::string& file, const std::string& section,
+                                    const std::string& key, const std::string& value) {
     if (!::WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), file.c_str())) {
         throw Failure("Unable to write to " + ansiToUtf8(file));
     }
 }
 
-void flushProfile(const std::string& file) {
+void Win32Files::flushProfile(const std::string& file) {
     ::WritePrivateProfileStringA(nullptr, nullptr, nullptr, file.c_str());
 }
 
-void createFolder(std::u16string& saveDir) {
+void Win32Files::CrFloder2006(std::u16string& saveDir) {
     UniqueBstr folder(::SysAllocStringLen(reinterpret_cast<const OLECHAR*>(saveDir.data()),
                                           static_cast<UINT>(saveDir.size())));
     if (!folder) {
@@ -175,7 +177,7 @@ void createFolder(std::u16string& saveDir) {
     }
 }
 
-void copyFile(const std::string& source, const std::string& destination) {
+void Win32Files::FileCopy(const std::string& source, const std::string& destination) {
     ::FileCopy(source.c_str(), destination.c_str());
 }
 

@@ -68,9 +68,13 @@ using UniqueMemoryDC = UniqueAny<NullIsInvalid<HDC, ::DeleteDC>>;  // from Creat
 using UniqueBstr = UniqueAny<NullIsInvalid<BSTR, ::SysFreeString>>;
 using UniqueItemList = UniqueAny<NullIsInvalid<LPITEMIDLIST, ::CoTaskMemFree>>;
 using UniqueModule = UniqueAny<NullIsInvalid<HMODULE, ::FreeLibrary>>;  // from LoadLibrary
-using UniqueHandle = UniqueAny<NullIsInvalid<HANDLE, ::CloseHandle>>;   // mutexes, events, processes
 using UniqueIcon = UniqueAny<NullIsInvalid<HICON, ::DestroyIcon>>;      // from LoadImage, not shared
-using UniqueMapping = UniqueAny<NullIsInvalid<HANDLE, ::CloseHandle>>;  // from CreateFileMapping
+// Kernel objects share one handle type and one release call; a kind of its
+// own for each keeps a mutex from being handed where a mapping is wanted.
+struct HandleTraits : NullIsInvalid<HANDLE, ::CloseHandle> {};
+struct MappingTraits : NullIsInvalid<HANDLE, ::CloseHandle> {};
+using UniqueHandle = UniqueAny<HandleTraits>;                           // mutexes, events, processes
+using UniqueMapping = UniqueAny<MappingTraits>;                         // from CreateFileMapping
 using UniqueView = UniqueAny<NullIsInvalid<void*, ::UnmapViewOfFile>>;  // from MapViewOfFile
 
 // A device context from GetDC, released with ReleaseDC and the same window.
@@ -111,22 +115,41 @@ private:
 
 // Selects an object into a device context and puts the previous one back,
 // so the DC can be deleted and the object freed in either order.
+// Move-only, like the handles, so an owner can hold one from its start and
+// select into it later.
 class SelectionGuard {
 public:
+    SelectionGuard() noexcept = default;
     SelectionGuard(HDC dc, HGDIOBJ object) noexcept : dc_(dc), previous_(::SelectObject(dc, object)) {}
-    ~SelectionGuard() {
-        if (previous_ != nullptr && previous_ != HGDI_ERROR) {
-            ::SelectObject(dc_, previous_);
+    ~SelectionGuard() { reset(); }
+
+    SelectionGuard(SelectionGuard&& other) noexcept
+        : dc_(std::exchange(other.dc_, nullptr)), previous_(std::exchange(other.previous_, nullptr)) {}
+    SelectionGuard& operator=(SelectionGuard&& other) noexcept {
+        if (this != &other) {
+            reset();
+            dc_ = std::exchange(other.dc_, nullptr);
+            previous_ = std::exchange(other.previous_, nullptr);
         }
+        return *this;
     }
     SelectionGuard(const SelectionGuard&) = delete;
     SelectionGuard& operator=(const SelectionGuard&) = delete;
 
     bool selected() const noexcept { return previous_ != nullptr && previous_ != HGDI_ERROR; }
 
+    // Puts the previous object back; nothing is selected by this guard after.
+    void reset() noexcept {
+        if (selected()) {
+            ::SelectObject(dc_, previous_);
+        }
+        dc_ = nullptr;
+        previous_ = nullptr;
+    }
+
 private:
-    HDC dc_;
-    HGDIOBJ previous_;
+    HDC dc_ = nullptr;
+    HGDIOBJ previous_ = nullptr;
 };
 
 }  // namespace kv528::win32

@@ -31,11 +31,6 @@ int largeIconSize(int dpi) noexcept {
     return ::GetSystemMetrics(SM_CXICON);
 }
 
-[[noreturn]] void failWithSystemReason(const char* what) {
-    const DWORD error = ::GetLastError();
-    throw Failure(withSystemReason(what, error));
-}
-
 void registerWindowClass(WNDPROC windowProc) {
     WNDCLASSEXW windowClass{};
     if (::GetClassInfoExW(moduleInstance(), kWindowClassName, &windowClass)) {
@@ -52,7 +47,7 @@ void registerWindowClass(WNDPROC windowProc) {
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
     windowClass.lpszClassName = kWindowClassName;
     if (::RegisterClassExW(&windowClass) == 0) {
-        failWithSystemReason("Unable to register the main window class");
+        throwLastError("Unable to register the main window class");
     }
 }
 
@@ -114,7 +109,7 @@ MainWindow::MainWindow(WindowEvents& events, const std::wstring& title, int clie
                                            WS_POPUP | WS_CLIPCHILDREN, 0, 0, clientWidth, clientHeight,
                                            nullptr, nullptr, moduleInstance(), this);
     if (created == nullptr) {
-        failWithSystemReason("Unable to create the main window");
+        throwLastError("Unable to create the main window");
     }
     window_ = created;
     setLargeIcon(primaryScreenDpi());

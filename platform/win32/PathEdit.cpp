@@ -1,6 +1,5 @@
 #include "platform/win32/PathEdit.h"
 
-#include "base/Failure.h"
 #include "platform/win32/SystemError.h"
 
 namespace kv528::win32 {
@@ -21,8 +20,7 @@ void PathEdit::create(HWND parent, int left, int top, int width, int height, int
         left, top, width, height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPathBoxControlId)),
         ::GetModuleHandleW(nullptr), nullptr);
     if (edit_ == nullptr) {
-        const DWORD error = ::GetLastError();
-        throw Failure(withSystemReason("Unable to create the path box", error));
+        throwLastError("Unable to create the path box");
     }
     setFont(fontHeight);
 }

@@ -2,7 +2,7 @@
 
 #include "platform/win32/CodePage.h"
 #include "platform/win32/MainWindow.h"
-#include "platform/win32/Win32Platform.h"
+#include "platform/win32/Window.h"
 
 namespace kv528::win32 {
 namespace {
@@ -19,7 +19,7 @@ UINT comeForwardMessage() {
     return message;
 }
 
-bool SessionInstanceClaim::claim() {
+bool Win32SessionInstance::claimSessionInstance() {
     if (mutex_) {
         return true;
     }
@@ -37,14 +37,15 @@ bool SessionInstanceClaim::claim() {
     return true;
 }
 
-bool askRunningProgramForward(const wchar_t* windowClass, const std::wstring& title) {
+bool Win32SessionInstance::askRunningInstanceForward(const std::string& titleUtf8) {
+    const std::wstring title = utf8ToWide(titleUtf8);
     const UINT message = comeForwardMessage();
     if (message == 0) {
         return false;
     }
     const ULONGLONG deadline = ::GetTickCount64() + kWindowWait_ms;
     while (true) {
-        if (const HWND window = ::FindWindowW(windowClass, title.c_str())) {
+        if (const HWND window = ::FindWindowW(kMainWindowClassName, title.c_str())) {
             DWORD processId = 0;
             ::GetWindowThreadProcessId(window, &processId);
             // This start is the user's latest action, so the foreground is
@@ -59,17 +60,9 @@ bool askRunningProgramForward(const wchar_t* windowClass, const std::wstring& ti
     }
 }
 
-// --- the platform's side ---
-
-bool Win32Platform::claimSessionInstance() { return sessionClaim_.claim(); }
-
-bool Win32Platform::askRunningInstanceForward(const std::string& titleUtf8) {
-    return askRunningProgramForward(kMainWindowClassName, utf8ToWide(titleUtf8));
-}
-
-void Win32Platform::bringWindowForward() {
-    if (mainWindow_) {
-        mainWindow_->bringForward();
+void Win32SessionInstance::bringWindowForward() {
+    if (MainWindow* window = window_.mainWindow()) {
+        window->bringForward();
     }
 }
 

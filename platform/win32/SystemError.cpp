@@ -2,11 +2,13 @@
 
 #include "platform/win32/WinApi.h"
 
+#include "base/Failure.h"
 #include "platform/win32/CodePage.h"
 
 namespace kv528::win32 {
+namespace {
 
-std::string systemErrorText(unsigned long errorCode) {
+std::string systemErrorText(DWORD errorCode) {
     wchar_t buffer[512] = {};
     const DWORD length = ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
                                           errorCode, 0, buffer, 512, nullptr);
@@ -24,8 +26,23 @@ std::string systemErrorText(unsigned long errorCode) {
     return wideToUtf8(text);
 }
 
-std::string withSystemReason(const std::string& what, unsigned long errorCode) {
-    return errorCode == 0 ? what : what + ". " + systemErrorText(errorCode);
+[[noreturn]] void throwWithReason(std::string what, DWORD errorCode) {
+    if (errorCode != 0) {
+        what.append(". ").append(systemErrorText(errorCode));
+    }
+    throw Failure(what);
+}
+
+}  // namespace
+
+void throwLastError(const char* what) {
+    const DWORD error = ::GetLastError();
+    throwWithReason(what, error);
+}
+
+void throwLastError(const char* what, const std::string& ansiPath) {
+    const DWORD error = ::GetLastError();
+    throwWithReason(std::string(what) + " \"" + ansiToUtf8(ansiPath) + "\"", error);
 }
 
 }  // namespace kv528::win32

@@ -1,14 +1,16 @@
 #pragma once
-// The system's own description of an error code, as UTF-8 for a Failure.
+// The one way this folder fails at a failing system call: a Failure with
+// what failed and the system's own reason for it (the calling thread's last
+// error, read before anything else can change it), as UTF-8.
 
 #include <string>
 
 namespace kv528::win32 {
 
-std::string systemErrorText(unsigned long errorCode);
-
 // "What failed. The system's reason", or only what failed when the system
 // gave no error code.
-std::string withSystemReason(const std::string& what, unsigned long errorCode);
+[[noreturn]] void throwLastError(const char* what);
+// The same naming an ANSI path: "What failed "C:\x\y.jpg". The system's reason".
+[[noreturn]] void throwLastError(const char* what, const std::string& ansiPath);
 
 }  // namespace kv528::win32

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "app/Program.h"
-#include "platform/win32/MakePlatform.h"
+#include "platform/win32/Win32Platform.h"
 #include "tests/leak/BoxAnswerer.h"
 #include "tests/leak/ResourceCounts.h"
 
@@ -94,13 +94,14 @@ std::string sample(const char* phase, int captures, ULONGLONG started_ms) {
 }
 
 int runCycles(int total, int warmup, int every) {
-    const auto platform = kv528::makeWin32Platform();
-    kv528::ProgramState state(*platform);
+    const kv528::Win32Platform win32;
+    const kv528::Platform& platform = win32.platform();
+    kv528::ProgramState state(platform.codePage, platform.files, platform.library);
     // Also answers a notice of the creation sequence (no watermark file),
     // which must not stop the run; only boxes after it count as failures.
     const leakcheck::BoxAnswerer answerer;
     // The program's own start: creation sequence, the panel, the start button.
-    const std::unique_ptr<kv528::TfrmMain> program = kv528::startProgram(*platform, state);
+    const std::unique_ptr<kv528::TfrmMain> program = kv528::startProgram(platform, state);
     kv528::TfrmMain& frmMain = *program;
     pumpMessages();
     const int boxesAtStart = answerer.answeredOk();

@@ -29,14 +29,14 @@ const BoxCase kBoxes[] = {
          s.startProgram();
          s.pressStart();
          s.state.CaptureCount = 119;
-         s.platform.advance(1000);
+         s.fake.advance(1000);
      }},
     {"capture failure message", "请检查png文件是否存在？及保存路径是否正确？",
      [](ProgramSession& s) {
          s.startProgram();
          s.pressStart();
-         s.platform.unwritableFolders.insert(s.saveDir());
-         s.platform.advance(1000);
+         s.fake.files.unwritableFolders.insert(s.saveDir());
+         s.fake.advance(1000);
      }},
     {"exit question", "是否退出拷屏系统？",
      [](ProgramSession& s) {
@@ -47,9 +47,9 @@ const BoxCase kBoxes[] = {
     {"failure box", "Unable to write to C:\\Tools\\Config.ini.",
      [](ProgramSession& s) {
          s.startProgram();
-         s.platform.unwritableProfiles.insert("C:\\Tools\\Config.ini");
-         s.platform.answerDialog = [](const std::string&) { return std::string("D:\\Captures"); };
-         clickOn(s.platform, "imgSavePath");
+         s.fake.files.unwritableProfiles.insert("C:\\Tools\\Config.ini");
+         s.fake.window.answerDialog = [](const std::string&) { return std::string("D:\\Captures"); };
+         clickOn(s.fake, "imgSavePath");
      }},
 };
 
@@ -64,25 +64,25 @@ TEST(BoxAttention, EachBoxFlashesTheTaskbarButtonWhileItWaitsBehindAnotherProgra
             SCOPED_TRACE(std::string(box.name) +
                          (inFront ? ", program in front" : ", another program in front"));
             ProgramSession s;
-            s.platform.screen.reset(320, 240);
-            s.platform.inForeground = inFront;
+            s.fake.screen.picture.reset(320, 240);
+            s.fake.window.inForeground = inFront;
             std::vector<bool> flashingWhileOpen;
-            s.platform.answerBox = [&](const BoxCall& call) {
+            s.fake.window.answerBox = [&](const BoxCall& call) {
                 if (call.text == box.text) {
-                    flashingWhileOpen.push_back(s.platform.flashing);
+                    flashingWhileOpen.push_back(s.fake.window.flashing);
                 }
                 return call.buttons == BoxButtons::Ok ? BoxResult::Ok : BoxResult::Yes;
             };
             box.open(s);
 
             ASSERT_EQ(flashingWhileOpen, std::vector<bool>{!inFront});
-            EXPECT_FALSE(s.platform.flashing);  // stopped once answered
-            const std::vector<std::string>& log = s.platform.log;
+            EXPECT_FALSE(s.fake.window.flashing);  // stopped once answered
+            const std::vector<std::string>& log = s.fake.log;
             const std::ptrdiff_t shown = indexOf(log, "MessageBox " + std::string(box.text));
             ASSERT_GE(shown, 0);
             if (inFront) {
-                EXPECT_EQ(s.platform.countLog(kFlashOn), 0u);
-                EXPECT_EQ(s.platform.countLog(kFlashOff), 0u);
+                EXPECT_EQ(s.fake.countLog(kFlashOn), 0u);
+                EXPECT_EQ(s.fake.countLog(kFlashOff), 0u);
             } else {
                 ASSERT_GE(shown, 1);
                 EXPECT_EQ(log[static_cast<std::size_t>(shown - 1)], kFlashOn);
@@ -97,69 +97,69 @@ TEST(BoxAttention, EachBoxFlashesTheTaskbarButtonWhileItWaitsBehindAnotherProgra
 // box open flashes nothing.
 TEST(BoxAttention, SwitchingAwayFromAWaitingBoxFlashesUntilItIsAnswered) {
     ProgramSession s;
-    s.platform.screen.reset(320, 240);
+    s.fake.screen.picture.reset(320, 240);
     s.startProgram();
     s.pressStart();
     std::vector<bool> flashing;
-    s.platform.answerBox = [&](const BoxCall& call) {
-        flashing.push_back(s.platform.flashing);
-        s.platform.switchToOtherProgram();
-        flashing.push_back(s.platform.flashing);
-        s.platform.advance(5000);  // the hide timer and the bar go on meanwhile
-        flashing.push_back(s.platform.flashing);
+    s.fake.window.answerBox = [&](const BoxCall& call) {
+        flashing.push_back(s.fake.window.flashing);
+        s.fake.window.switchToOtherProgram();
+        flashing.push_back(s.fake.window.flashing);
+        s.fake.advance(5000);  // the hide timer and the bar go on meanwhile
+        flashing.push_back(s.fake.window.flashing);
         return call.buttons == BoxButtons::Ok ? BoxResult::Ok : BoxResult::No;
     };
     s.clickExit();
     EXPECT_EQ(flashing, (std::vector<bool>{false, true, true}));
-    EXPECT_FALSE(s.platform.flashing);
-    EXPECT_EQ(s.platform.countLog(kFlashOn), 1u);
-    EXPECT_EQ(s.platform.countLog(kFlashOff), 1u);
+    EXPECT_FALSE(s.fake.window.flashing);
+    EXPECT_EQ(s.fake.countLog(kFlashOn), 1u);
+    EXPECT_EQ(s.fake.countLog(kFlashOff), 1u);
 
-    s.platform.switchToOtherProgram();  // no box open
-    EXPECT_FALSE(s.platform.flashing);
-    EXPECT_EQ(s.platform.countLog(kFlashOn), 1u);
+    s.fake.window.switchToOtherProgram();  // no box open
+    EXPECT_FALSE(s.fake.window.flashing);
+    EXPECT_EQ(s.fake.countLog(kFlashOn), 1u);
 }
 
 // Boxes nest inside each other's message loops (a failure inside the batch
 // prompt, say): the button flashes until the last of them is answered.
 TEST(BoxAttention, NestedBoxesFlashUntilTheOuterOneIsAnswered) {
-    FakePlatform platform;
-    platform.inForeground = false;
+    FakePlatform fake;
+    fake.window.inForeground = false;
     std::vector<bool> afterInner;
-    platform.answerBox = [&](const BoxCall& call) {
+    fake.window.answerBox = [&](const BoxCall& call) {
         if (call.text == "outer") {
-            platform.messageBox(BoxOwner::MainWindow, "inner", "提示", BoxButtons::Ok, BoxIcon::Error);
-            afterInner.push_back(platform.flashing);
+            fake.window.messageBox(BoxOwner::MainWindow, "inner", "提示", BoxButtons::Ok, BoxIcon::Error);
+            afterInner.push_back(fake.window.flashing);
         }
         return BoxResult::Ok;
     };
-    platform.messageBox(BoxOwner::MainWindow, "outer", "提示", BoxButtons::Ok, BoxIcon::Information);
-    ASSERT_EQ(platform.boxes.size(), 2u);
-    EXPECT_TRUE(platform.boxes[0].flashing);
-    EXPECT_TRUE(platform.boxes[1].flashing);
+    fake.window.messageBox(BoxOwner::MainWindow, "outer", "提示", BoxButtons::Ok, BoxIcon::Information);
+    ASSERT_EQ(fake.window.boxes.size(), 2u);
+    EXPECT_TRUE(fake.window.boxes[0].flashing);
+    EXPECT_TRUE(fake.window.boxes[1].flashing);
     EXPECT_EQ(afterInner, std::vector<bool>{true});
-    EXPECT_FALSE(platform.flashing);
-    EXPECT_EQ(platform.countLog(kFlashOn), 1u);
-    EXPECT_EQ(platform.countLog(kFlashOff), 1u);
+    EXPECT_FALSE(fake.window.flashing);
+    EXPECT_EQ(fake.countLog(kFlashOn), 1u);
+    EXPECT_EQ(fake.countLog(kFlashOff), 1u);
 
     // In front when the outer box opened, behind when the inner one does:
     // the inner one flashes, until both are answered.
-    platform.log.clear();
-    platform.inForeground = true;
-    platform.answerBox = [&](const BoxCall& call) {
+    fake.log.clear();
+    fake.window.inForeground = true;
+    fake.window.answerBox = [&](const BoxCall& call) {
         if (call.text == "outer") {
-            platform.inForeground = false;
-            platform.messageBox(BoxOwner::MainWindow, "inner", "提示", BoxButtons::Ok, BoxIcon::Error);
-            EXPECT_TRUE(platform.flashing);
+            fake.window.inForeground = false;
+            fake.window.messageBox(BoxOwner::MainWindow, "inner", "提示", BoxButtons::Ok, BoxIcon::Error);
+            EXPECT_TRUE(fake.window.flashing);
         }
         return BoxResult::Ok;
     };
-    platform.messageBox(BoxOwner::MainWindow, "outer", "提示", BoxButtons::Ok, BoxIcon::Information);
-    EXPECT_FALSE(platform.boxes[2].flashing);
-    EXPECT_TRUE(platform.boxes[3].flashing);
-    EXPECT_FALSE(platform.flashing);
-    EXPECT_EQ(platform.countLog(kFlashOn), 1u);
-    EXPECT_EQ(platform.countLog(kFlashOff), 1u);
+    fake.window.messageBox(BoxOwner::MainWindow, "outer", "提示", BoxButtons::Ok, BoxIcon::Information);
+    EXPECT_FALSE(fake.window.boxes[2].flashing);
+    EXPECT_TRUE(fake.window.boxes[3].flashing);
+    EXPECT_FALSE(fake.window.flashing);
+    EXPECT_EQ(fake.countLog(kFlashOn), 1u);
+    EXPECT_EQ(fake.countLog(kFlashOff), 1u);
 }
 
 }  // namespace

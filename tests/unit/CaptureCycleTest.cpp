@@ -13,7 +13,6 @@
 #include "imaging/PngReader.h"
 #include "base/Failure.h"
 #include "base/ScreenColours.h"
-#include "platform/fake/FakeScreenImage.h"
 #include "tests/reference/BareJpeg.h"
 #include "tests/unit/FailingAllocations.h"
 #include "tests/unit/MainWindowFixture.h"
@@ -68,20 +67,20 @@ bool near(const Pixel& a, const Pixel& b, int tolerance) {
 class CaptureCycle : public MainWindowTest {
 protected:
     void SetUp() override {
-        paintTestPattern(platform.screen);
-        platform.setClock(2024, 1, 31, 23, 59, 58);
+        paintTestPattern(fake.screen.picture);
+        fake.clock.set(2024, 1, 31, 23, 59, 58);
         startProgram();
-        platform.boxes.clear();  // the missing-watermark notice at start-up
+        fake.window.boxes.clear();  // the missing-watermark notice at start-up
     }
     std::string capturePath(const char* stamp) { return saveDir() + "\\kv528_" + stamp + ".jpg"; }
 };
 
 TEST_F(CaptureCycle, StartDocksTheBarHiddenAndTheFirstCaptureComesOneSecondLater) {
     pressStart();
-    EXPECT_EQ(platform.windowLeft, 1024 - 88);
-    EXPECT_EQ(platform.windowTop, -18);
-    EXPECT_EQ(platform.clientWidth, 88);
-    EXPECT_EQ(platform.clientHeight, 19);
+    EXPECT_EQ(fake.window.windowLeft, 1024 - 88);
+    EXPECT_EQ(fake.window.windowTop, -18);
+    EXPECT_EQ(fake.window.clientWidth, 88);
+    EXPECT_EQ(fake.window.clientHeight, 19);
     EXPECT_EQ(window->btnPause.left, 0);
     EXPECT_EQ(window->btnPause.width, 44);
     EXPECT_EQ(window->btnClose.left, 44);
@@ -91,45 +90,45 @@ TEST_F(CaptureCycle, StartDocksTheBarHiddenAndTheFirstCaptureComesOneSecondLater
     EXPECT_TRUE(window->timerScreen.enabled());
     EXPECT_FALSE(state.Paused);
 
-    platform.advance(999);
+    fake.advance(999);
     EXPECT_TRUE(captureFiles().empty());
-    platform.advance(1);
+    fake.advance(1);
     EXPECT_EQ(captureFiles(), std::vector<std::string>{capturePath("20240131235959")});
     EXPECT_EQ(state.CaptureCount, 1);
-    platform.advance(1000);  // the day turns: the stamp follows the clock
+    fake.advance(1000);  // the day turns: the stamp follows the clock
     EXPECT_EQ(captureFiles().size(), 2u);
-    EXPECT_TRUE(platform.files.count(capturePath("20240201000000")));
+    EXPECT_TRUE(fake.files.files.count(capturePath("20240201000000")));
 }
 
 // The date and the time come from one reading of the clock: a capture read at
 // 23:59:59.999 is named after that moment even when the clock has turned
 // midnight before the name is made, and the next one after the new day.
 TEST_F(CaptureCycle, TheStampIsOneReadingOfTheClockAlsoAtTheTurnOfTheDay) {
-    platform.setClock(2023, 12, 31, 23, 59, 58);
-    platform.advance(999);
+    fake.clock.set(2023, 12, 31, 23, 59, 58);
+    fake.advance(999);
     pressStart();  // the first capture reads the clock at 23:59:59.999
     bool turned = false;
-    platform.afterClockReading = [&] {
+    fake.clock.afterReading = [&] {
         if (!turned) {
             turned = true;
-            platform.advance(1);  // 00:00:00.000 on 1 January 2024
+            fake.advance(1);  // 00:00:00.000 on 1 January 2024
         }
     };
-    platform.log.clear();
-    platform.advance(1000);
+    fake.log.clear();
+    fake.advance(1000);
     ASSERT_TRUE(turned);
     EXPECT_EQ(captureFiles(), std::vector<std::string>{saveDir() + "\\kv528_20231231235959.jpg"});
-    platform.advance(1000);
+    fake.advance(1000);
     EXPECT_EQ(captureFiles(), (std::vector<std::string>{saveDir() + "\\kv528_20231231235959.jpg",
                                                         saveDir() + "\\kv528_20240101000000.jpg"}));
     EXPECT_EQ(state.CaptureCount, 2);
-    EXPECT_EQ(platform.countLog("GetLocalTime"), 2u);  // once a capture
+    EXPECT_EQ(fake.countLog("GetLocalTime"), 2u);  // once a capture
 }
 
 TEST_F(CaptureCycle, StepsRunInOrderAndTemporariesAreReleased) {
     pressStart();
-    platform.log.clear();
-    platform.advance(1000);
+    fake.log.clear();
+    fake.advance(1000);
     const std::string path = capturePath("20240131235959");
     const std::vector<std::string> expected = {"DirectoryExists " + saveDir(),
                                                "GetLocalTime",
@@ -144,9 +143,9 @@ TEST_F(CaptureCycle, StepsRunInOrderAndTemporariesAreReleased) {
                                                "WriteFile " + path,
                                                "DeleteBitmap",
                                                "ReleaseDC"};
-    EXPECT_EQ(platform.log, expected);
-    EXPECT_EQ(platform.liveScreenDCs, 0);
-    EXPECT_EQ(platform.liveScreenBitmaps, 0);
+    EXPECT_EQ(fake.log, expected);
+    EXPECT_EQ(fake.screen.liveDCs, 0);
+    EXPECT_EQ(fake.screen.liveBitmaps, 0);
 }
 
 // What someone looking at the capture path sees between the steps: the whole
@@ -154,9 +153,9 @@ TEST_F(CaptureCycle, StepsRunInOrderAndTemporariesAreReleased) {
 TEST_F(CaptureCycle, ThePathHoldsTheBitmapFileThenAnEmptyFileThenTheJpeg) {
     pressStart();
     std::vector<std::vector<std::uint8_t>> seen;
-    platform.afterFileChange = [&](const std::string& path) { seen.push_back(platform.files.at(path)); };
-    platform.advance(1000);
-    const auto& capture = platform.files.at(capturePath("20240131235959"));
+    fake.files.afterFileChange = [&](const std::string& path) { seen.push_back(fake.files.files.at(path)); };
+    fake.advance(1000);
+    const auto& capture = fake.files.files.at(capturePath("20240131235959"));
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0].size(), 54u + 1024 * 768 * 4);
     EXPECT_EQ(seen[0][0], 'B');
@@ -170,8 +169,8 @@ TEST_F(CaptureCycle, ThePathHoldsTheBitmapFileThenAnEmptyFileThenTheJpeg) {
 
 TEST_F(CaptureCycle, CaptureIsTheScreenWithTheBuiltInWatermarkOpaqueAtTheCentre) {
     pressStart();
-    platform.advance(1000);
-    const Bitmap capture = decodeJpeg(platform.files.at(capturePath("20240131235959")));
+    fake.advance(1000);
+    const Bitmap capture = decodeJpeg(fake.files.files.at(capturePath("20240131235959")));
     ASSERT_EQ(capture.width(), 1024);
     ASSERT_EQ(capture.height(), 768);
     const auto& watermark = dynamic_cast<const OpaquePicture&>(*window->ImgPngOne.picture);
@@ -185,7 +184,7 @@ TEST_F(CaptureCycle, CaptureIsTheScreenWithTheBuiltInWatermarkOpaqueAtTheCentre)
                   {900, 700, false},        {500, 303 - 8, false}};
     for (const auto& p : points) {
         const Pixel expected =
-            p.inside ? watermark.pixels().at(p.x - 194, p.y - 304) : platform.screen.at(p.x, p.y);
+            p.inside ? watermark.pixels().at(p.x - 194, p.y - 304) : fake.screen.picture.at(p.x, p.y);
         EXPECT_TRUE(near(capture.at(p.x, p.y), expected, 24)) << p.x << "," << p.y;
     }
 }
@@ -194,20 +193,20 @@ TEST_F(CaptureCycle, WatermarkIsCentredWithTruncationAndClippedOnEverySide) {
     const Pixel red{0, 0, 255, 0};
     window->ImgPngOne.picture = flatPicture(1101, 801, red);  // X = -38, Y = -16
     pressStart();
-    platform.advance(1000);
-    const Bitmap capture = decodeJpeg(platform.files.at(capturePath("20240131235959")));
+    fake.advance(1000);
+    const Bitmap capture = decodeJpeg(fake.files.files.at(capturePath("20240131235959")));
     for (const auto& [x, y] : {std::pair{0, 0}, {1023, 767}, {512, 384}, {0, 767}}) {
         EXPECT_TRUE(near(capture.at(x, y), red, 16)) << x << "," << y;
     }
 
     // A picture one pixel narrower than an odd difference: (1024 - 1) / 2 = 511.
     ProgramSession other;
-    other.platform.screen.reset(1024, 768, Pixel{0, 0, 0, 0});
+    other.fake.screen.picture.reset(1024, 768, Pixel{0, 0, 0, 0});
     other.startProgram();
     other.window->ImgPngOne.picture = flatPicture(1, 1, Pixel{255, 255, 255, 0});
     other.window->timerScreenTimer();
     ASSERT_EQ(other.captureFiles().size(), 1u);
-    const Bitmap small = decodeJpeg(other.platform.files.at(other.captureFiles()[0]));
+    const Bitmap small = decodeJpeg(other.fake.files.files.at(other.captureFiles()[0]));
     EXPECT_GT(small.at(511, 383).red, small.at(513, 383).red);
 }
 
@@ -226,9 +225,9 @@ TEST_F(CaptureCycle, WatermarkLargerThanTheScreenStartsAtTheTruncatedQuotient) {
 TEST_F(CaptureCycle, NoWatermarkWritesThePlainScreen) {
     window->ImgPngOne.picture.reset();
     pressStart();
-    platform.advance(1000);
-    const Bitmap capture = decodeJpeg(platform.files.at(capturePath("20240131235959")));
-    EXPECT_TRUE(near(capture.at(512, 384), platform.screen.at(512, 384), 24));
+    fake.advance(1000);
+    const Bitmap capture = decodeJpeg(fake.files.files.at(capturePath("20240131235959")));
+    EXPECT_TRUE(near(capture.at(512, 384), fake.screen.picture.at(512, 384), 24));
     EXPECT_EQ(state.CaptureCount, 1);
 }
 
@@ -243,20 +242,20 @@ TEST_F(CaptureCycle, AScreenMadeSmallerBeforeTheCopyIsWhiteWhereTheCopyCannotRea
     const ScreenSize smaller[] = {{900, 768}, {1024, 700}, {900, 700}};
     for (const ScreenSize& shrunk : smaller) {
         SCOPED_TRACE(std::to_string(shrunk.width) + " x " + std::to_string(shrunk.height));
-        platform.screen.reset(1024, 768);
-        paintTestPattern(platform.screen);
-        platform.advance(1000);  // a whole capture first, into the kept bitmap
-        platform.beforeScreenCopy = [&] {
-            platform.screen.reset(shrunk.width, shrunk.height);
-            paintTestPattern(platform.screen);
+        fake.screen.picture.reset(1024, 768);
+        paintTestPattern(fake.screen.picture);
+        fake.advance(1000);  // a whole capture first, into the kept bitmap
+        fake.screen.beforeCopy = [&] {
+            fake.screen.picture.reset(shrunk.width, shrunk.height);
+            paintTestPattern(fake.screen.picture);
         };
-        platform.advance(1000);
-        platform.beforeScreenCopy = nullptr;
-        const Bitmap capture = decodeJpeg(platform.files.at(captureFiles().back()));
+        fake.advance(1000);
+        fake.screen.beforeCopy = nullptr;
+        const Bitmap capture = decodeJpeg(fake.files.files.at(captureFiles().back()));
         ASSERT_EQ(capture.width(), 1024);
         ASSERT_EQ(capture.height(), 768);
         for (const auto& [x, y] : {std::pair{0, 0}, {shrunk.width - 9, 100}, {300, shrunk.height - 9}}) {
-            EXPECT_TRUE(near(capture.at(x, y), platform.screen.at(x, y), 24)) << x << "," << y;
+            EXPECT_TRUE(near(capture.at(x, y), fake.screen.picture.at(x, y), 24)) << x << "," << y;
         }
         EXPECT_TRUE(near(capture.at(1023, 767), white, 8));
         if (shrunk.width < 1024) {
@@ -348,18 +347,18 @@ TEST(CaptureCycleBytes, CaptureIsTheBareLibjpegEncodingOfScreenAndWatermark) {
                 continue;  // below 24 bits the file's depth is what is new: one watermark will do
             }
             ProgramSession s;
-            s.platform.screen.reset(1023, 767);  // odd sizes: partial blocks and rows
-            paintAtDepth(s.platform.screen, depth);
-            s.platform.screen.at(5, 5).extra = 0x77;  // the fourth byte never reaches the file
-            s.platform.screenBitsPerPixel = depth;
+            s.fake.screen.picture.reset(1023, 767);  // odd sizes: partial blocks and rows
+            paintAtDepth(s.fake.screen.picture, depth);
+            s.fake.screen.picture.at(5, 5).extra = 0x77;  // the fourth byte never reaches the file
+            s.fake.screen.bitsPerPixel = depth;
             s.startProgram();
             s.window->ImgPngOne.picture = watermark.picture;
             s.window->timerScreenTimer();
             ASSERT_EQ(s.state.CaptureCount, 1) << depth;
 
             const std::vector<std::uint8_t> reference =
-                reference::bareJpeg(expectedFrame(s.platform.screen, watermark.png, watermark.opaque));
-            const auto& written = s.platform.files.at(s.saveDir() + "\\kv528_20240131120000.jpg");
+                reference::bareJpeg(expectedFrame(s.fake.screen.picture, watermark.png, watermark.opaque));
+            const auto& written = s.fake.files.files.at(s.saveDir() + "\\kv528_20240131120000.jpg");
             EXPECT_TRUE(written == reference) << depth << " bits, watermark " << watermark.name << ": "
                                               << written.size() << " bytes against " << reference.size();
         }
@@ -368,31 +367,31 @@ TEST(CaptureCycleBytes, CaptureIsTheBareLibjpegEncodingOfScreenAndWatermark) {
 
 TEST_F(CaptureCycle, SaveFolderWithTrailingSeparatorGivesOneSeparator) {
     state.SaveDir.set("C:\\shots\\");
-    platform.makeFolders("C:\\shots");
+    fake.files.makeFolders("C:\\shots");
     window->timerScreenTimer();
-    EXPECT_TRUE(platform.files.count("C:\\shots\\kv528_20240131235958.jpg"));
+    EXPECT_TRUE(fake.files.files.count("C:\\shots\\kv528_20240131235958.jpg"));
 }
 
 TEST_F(CaptureCycle, DeletedSaveFolderIsMadeAgainBeforeTheNextCapture) {
     pressStart();
-    platform.advance(1000);
-    platform.folders.erase(saveDir());
-    for (auto it = platform.files.begin(); it != platform.files.end();) {
-        it = it->first.rfind(saveDir(), 0) == 0 ? platform.files.erase(it) : std::next(it);
+    fake.advance(1000);
+    fake.files.folders.erase(saveDir());
+    for (auto it = fake.files.files.begin(); it != fake.files.files.end();) {
+        it = it->first.rfind(saveDir(), 0) == 0 ? fake.files.files.erase(it) : std::next(it);
     }
-    platform.advance(1000);
-    EXPECT_EQ(platform.countLog("CrFloder2006 " + saveDir()), 2u);  // start-up and now
+    fake.advance(1000);
+    EXPECT_EQ(fake.countLog("CrFloder2006 " + saveDir()), 2u);  // start-up and now
     EXPECT_EQ(captureFiles().size(), 1u);
     EXPECT_EQ(state.CaptureCount, 2);
 }
 
 TEST_F(CaptureCycle, TwoCapturesInOneSecondShareTheNameAndBothCount) {
     window->timerScreenTimer();
-    platform.screen.reset(1024, 768, Pixel{0, 0, 0, 0});
+    fake.screen.picture.reset(1024, 768, Pixel{0, 0, 0, 0});
     window->timerScreenTimer();
     EXPECT_EQ(captureFiles().size(), 1u);
     EXPECT_EQ(state.CaptureCount, 2);
-    const Bitmap capture = decodeJpeg(platform.files.at(capturePath("20240131235958")));
+    const Bitmap capture = decodeJpeg(fake.files.files.at(capturePath("20240131235958")));
     EXPECT_TRUE(near(capture.at(5, 5), Pixel{0, 0, 0, 0}, 8));  // the later one replaced it
 }
 
@@ -408,16 +407,16 @@ TEST(CaptureCycleBytes, TheBitmapFileLeftByAFailureIsAtTheScreensDepth) {
     for (const Case c : {Case{32, 54, 54 + 1024u * 768 * 4}, Case{16, 54, 54 + 1024u * 768 * 2},
                          Case{8, 54 + 1024, 54 + 1024 + 1024u * 768}, Case{1, 54 + 8, 54 + 8 + 128u * 768}}) {
         ProgramSession s;
-        FakePlatform& platform = s.platform;
-        paintAtDepth(platform.screen, c.depth);
-        platform.screenBitsPerPixel = c.depth;
+        FakePlatform& fake = s.fake;
+        paintAtDepth(fake.screen.picture, c.depth);
+        fake.screen.bitsPerPixel = c.depth;
         s.startProgram();
         s.window->ImgPngOne.picture = std::make_shared<ThrowingPicture>();
-        platform.answerBox = [](const BoxCall&) { return BoxResult::Ok; };
+        fake.window.answerBox = [](const BoxCall&) { return BoxResult::Ok; };
         s.window->timerScreenTimer();
         ASSERT_TRUE(s.window->terminated()) << c.depth;
 
-        const auto& file = platform.files.at(s.saveDir() + "\\kv528_20240131120000.jpg");
+        const auto& file = fake.files.files.at(s.saveDir() + "\\kv528_20240131120000.jpg");
         ASSERT_EQ(file.size(), c.fileBytes) << c.depth;
         const auto field = [&](std::size_t at, int bytes) {
             std::uint32_t value = 0;
@@ -435,7 +434,7 @@ TEST(CaptureCycleBytes, TheBitmapFileLeftByAFailureIsAtTheScreensDepth) {
         }
         Bitmap back;
         readBmpFile(file, back);
-        Bitmap expected = platform.screen;
+        Bitmap expected = fake.screen.picture;
         for (int y = 0; y < expected.height(); ++y) {
             for (int x = 0; x < expected.width(); ++x)
                 expected.at(x, y).extra = back.at(x, y).extra;
@@ -456,8 +455,8 @@ TEST_F(CaptureCycle, EveryFailureEndsTheSameWayAndKeepsWhatWasWritten) {
     const FailureCase cases[] = {
         {"folder cannot be made",
          [](FakePlatform& p, TfrmMain&, const std::string& dir) {
-             p.folders.erase(dir);
-             p.failingCreations.insert(dir);
+             p.files.folders.erase(dir);
+             p.files.failingCreations.insert(dir);
          },
          FailureCase::Nothing},
         {"watermark cannot be drawn",
@@ -472,73 +471,74 @@ TEST_F(CaptureCycle, EveryFailureEndsTheSameWayAndKeepsWhatWasWritten) {
          FailureCase::Bitmap},
         {"encoder refuses the picture",
          [](FakePlatform& p, TfrmMain&, const std::string&) {
-             p.screen.reset(65501, 2);  // wider than a JPEG can be
-             paintTestPattern(p.screen);
+             p.screen.picture.reset(65501, 2);  // wider than a JPEG can be
+             paintTestPattern(p.screen.picture);
          },
          FailureCase::Bitmap},
         {"disk full while writing the bitmap file",
-         [](FakePlatform& p, TfrmMain&, const std::string&) { p.failWriteAfter = 1; },
+         [](FakePlatform& p, TfrmMain&, const std::string&) { p.files.failWriteAfter = 1; },
          FailureCase::PartOfBitmap},
         {"bitmap file read back longer than written",
          [](FakePlatform& p, TfrmMain&, const std::string&) {
-             p.afterFileChange = [&p](const std::string& path) {
-                 p.files.at(path).push_back(0);
-                 p.afterFileChange = nullptr;
+             p.files.afterFileChange = [&p](const std::string& path) {
+                 p.files.files.at(path).push_back(0);
+                 p.files.afterFileChange = nullptr;
              };
          },
          FailureCase::Bitmap},
         {"disk full while writing the JPEG",
-         [](FakePlatform& p, TfrmMain&, const std::string&) { p.failWriteAfter = 2; }, FailureCase::Empty},
+         [](FakePlatform& p, TfrmMain&, const std::string&) { p.files.failWriteAfter = 2; },
+         FailureCase::Empty},
     };
     for (const FailureCase& c : cases) {
         ProgramSession run;
-        FakePlatform& p = run.platform;
-        paintTestPattern(p.screen);
+        FakePlatform& p = run.fake;
+        paintTestPattern(p.screen.picture);
         run.startProgram();
-        p.boxes.clear();
+        p.window.boxes.clear();
         const std::string dir = run.saveDir();
         c.arrange(p, *run.window, dir);
         bool timerWasOffAtTheBox = false;
-        p.answerBox = [&](const BoxCall&) {
-            timerWasOffAtTheBox = !p.timerRunning(kScreenTimerId);
+        p.window.answerBox = [&](const BoxCall&) {
+            timerWasOffAtTheBox = !p.window.timerRunning(kScreenTimerId);
             p.advance(5000);  // the box stays open for several periods
             return BoxResult::Ok;
         };
         clickOn(p, "btnScreen");
         p.advance(1000);
 
-        ASSERT_EQ(p.boxes.size(), 1u) << c.name;
-        EXPECT_EQ(p.boxes[0].text, kCaptureFailed);
-        EXPECT_EQ(p.boxes[0].caption, "提示");
-        EXPECT_EQ(p.boxes[0].buttons, BoxButtons::Ok);
-        EXPECT_EQ(p.boxes[0].icon, BoxIcon::Error);
-        EXPECT_EQ(p.boxes[0].owner, BoxOwner::MainWindow);
+        ASSERT_EQ(p.window.boxes.size(), 1u) << c.name;
+        EXPECT_EQ(p.window.boxes[0].text, kCaptureFailed);
+        EXPECT_EQ(p.window.boxes[0].caption, "提示");
+        EXPECT_EQ(p.window.boxes[0].buttons, BoxButtons::Ok);
+        EXPECT_EQ(p.window.boxes[0].icon, BoxIcon::Error);
+        EXPECT_EQ(p.window.boxes[0].owner, BoxOwner::MainWindow);
         EXPECT_TRUE(timerWasOffAtTheBox) << c.name;
-        EXPECT_TRUE(p.quitRequested) << c.name;
+        EXPECT_TRUE(p.window.quitRequested) << c.name;
         EXPECT_EQ(run.state.CaptureCount, 0) << c.name;
-        EXPECT_EQ(p.liveScreenDCs, 0) << c.name;
-        EXPECT_EQ(p.liveScreenBitmaps, 0) << c.name;
+        EXPECT_EQ(p.screen.liveDCs, 0) << c.name;
+        EXPECT_EQ(p.screen.liveBitmaps, 0) << c.name;
 
         const std::string path = dir + "\\kv528_20240131120001.jpg";
-        if (p.files.count(path) && p.files.at(path).size() >= 2) {
-            EXPECT_FALSE(p.files.at(path)[0] == 0xFF && p.files.at(path)[1] == 0xD8)
+        if (p.files.files.count(path) && p.files.files.at(path).size() >= 2) {
+            EXPECT_FALSE(p.files.files.at(path)[0] == 0xFF && p.files.files.at(path)[1] == 0xD8)
                 << c.name << ": a JPEG cut short is left at the path";
         }
         switch (c.left) {
-            case FailureCase::Nothing: EXPECT_FALSE(p.files.count(path)) << c.name; break;
+            case FailureCase::Nothing: EXPECT_FALSE(p.files.files.count(path)) << c.name; break;
             case FailureCase::Bitmap: {
-                ASSERT_TRUE(p.files.count(path)) << c.name;
+                ASSERT_TRUE(p.files.files.count(path)) << c.name;
                 Bitmap back;
-                readBmpFile(p.files.at(path), back);
+                readBmpFile(p.files.files.at(path), back);
                 for (int y = 0; y < back.height(); ++y)
                     for (int x = 0; x < back.width(); ++x)
                         back.at(x, y).extra = 0;
-                EXPECT_TRUE(back == p.screen) << c.name << ": the file holds the plain screen";
+                EXPECT_TRUE(back == p.screen.picture) << c.name << ": the file holds the plain screen";
                 break;
             }
             case FailureCase::PartOfBitmap: {
-                ASSERT_TRUE(p.files.count(path)) << c.name;
-                const auto& file = p.files.at(path);
+                ASSERT_TRUE(p.files.files.count(path)) << c.name;
+                const auto& file = p.files.files.at(path);
                 ASSERT_GE(file.size(), 2u) << c.name;
                 EXPECT_EQ(file[0], 'B') << c.name;
                 EXPECT_EQ(file[1], 'M') << c.name;
@@ -546,8 +546,8 @@ TEST_F(CaptureCycle, EveryFailureEndsTheSameWayAndKeepsWhatWasWritten) {
                 break;
             }
             case FailureCase::Empty:
-                ASSERT_TRUE(p.files.count(path)) << c.name;
-                EXPECT_TRUE(p.files.at(path).empty()) << c.name;
+                ASSERT_TRUE(p.files.files.count(path)) << c.name;
+                EXPECT_TRUE(p.files.files.at(path).empty()) << c.name;
                 break;
         }
     }
@@ -565,24 +565,24 @@ TEST(CaptureCycleMemory, RunningOutOfMemoryAnywhereInACycleEndsWithTheFixedMessa
         {"a screen-sized buffer", [] { return FailingAllocations::largerThan(1u << 20); }},
     };
     for (const auto& c : cases) {
-        FakePlatform platform;
-        paintTestPattern(platform.screen);
-        ProgramState state(platform);
-        const auto window = kv528::startProgram(platform, state);
-        platform.boxes.clear();
-        platform.answerBox = [](const BoxCall&) { return BoxResult::Ok; };
+        FakePlatform fake;
+        paintTestPattern(fake.screen.picture);
+        ProgramState state{fake.codePage, fake.files, fake.files};
+        const auto window = kv528::startProgram(fake.platform, state);
+        fake.window.boxes.clear();
+        fake.window.answerBox = [](const BoxCall&) { return BoxResult::Ok; };
         {
             const FailingAllocations failing = c.arm();
             EXPECT_NO_THROW(window->timerScreenTimer()) << c.where;
             EXPECT_EQ(failing.failed(), 1u) << c.where;
         }
-        ASSERT_EQ(platform.boxes.size(), 1u) << c.where;
-        EXPECT_EQ(platform.boxes[0].text, kCaptureFailed) << c.where;
-        EXPECT_EQ(platform.boxes[0].icon, BoxIcon::Error) << c.where;
+        ASSERT_EQ(fake.window.boxes.size(), 1u) << c.where;
+        EXPECT_EQ(fake.window.boxes[0].text, kCaptureFailed) << c.where;
+        EXPECT_EQ(fake.window.boxes[0].icon, BoxIcon::Error) << c.where;
         EXPECT_TRUE(window->terminated()) << c.where;
         EXPECT_EQ(state.CaptureCount, 0) << c.where;
-        EXPECT_EQ(platform.liveScreenDCs, 0) << c.where;
-        EXPECT_EQ(platform.liveScreenBitmaps, 0) << c.where;
+        EXPECT_EQ(fake.screen.liveDCs, 0) << c.where;
+        EXPECT_EQ(fake.screen.liveBitmaps, 0) << c.where;
     }
 }
 

@@ -59,14 +59,15 @@ Rect placeOf(const Control& control) { return {control.left, control.top, contro
 
 struct DensitySession : ProgramSession {
     explicit DensitySession(int dpi) {
-        platform.screen.reset(1920, 1080);
-        platform.dpi = dpi;
+        fake.screen.picture.reset(1920, 1080);
+        fake.screen.dpi = dpi;
         startProgram();
     }
     Rect place() const {
-        return {platform.windowLeft, platform.windowTop, platform.clientWidth, platform.clientHeight};
+        return {fake.window.windowLeft, fake.window.windowTop, fake.window.clientWidth,
+                fake.window.clientHeight};
     }
-    void overPause() { platform.moveMouse(centreX(window->btnPause), window->btnPause.height - 1); }
+    void overPause() { fake.window.moveMouse(centreX(window->btnPause), window->btnPause.height - 1); }
 };
 
 TEST(DensityGeometry, PanelControlsAndBarScaleWithTheScreen) {
@@ -75,8 +76,8 @@ TEST(DensityGeometry, PanelControlsAndBarScaleWithTheScreen) {
         DensitySession s(g.dpi);
         EXPECT_EQ(s.place(), (Rect{g.panelLeft, g.panelTop, g.panel.width, g.panel.height}));
         EXPECT_EQ(placeOf(s.window->btnScreen), g.startButton);
-        EXPECT_EQ(s.platform.pathBoxPlace, g.pathBox);
-        EXPECT_EQ(s.platform.pathBoxFontHeight, g.pathFont);
+        EXPECT_EQ(s.fake.window.pathBoxPlace, g.pathBox);
+        EXPECT_EQ(s.fake.window.pathBoxFontHeight, g.pathFont);
         // The background covers all but the last rows of the panel, and the
         // bar's buttons lie below it.
         EXPECT_EQ(placeOf(s.window->Image1), (Rect{0, 0, g.panel.width, scaledLength(140, g.dpi)}));
@@ -86,19 +87,19 @@ TEST(DensityGeometry, PanelControlsAndBarScaleWithTheScreen) {
         EXPECT_EQ(s.window->ImgPngOne.picture->height(), 160);
 
         // A click near the start button's scaled bottom-right corner is on it.
-        s.platform.click(g.startButton.right() - 1, g.startButton.bottom() - 1);
+        s.fake.window.click(g.startButton.right() - 1, g.startButton.bottom() - 1);
         ASSERT_TRUE(s.window->timerScreen.enabled());
         EXPECT_EQ(s.place(), (Rect{g.barLeft, g.hiddenTop, g.bar.width, g.bar.height}));
-        EXPECT_EQ(s.platform.windowTop + s.platform.clientHeight, 1)
+        EXPECT_EQ(s.fake.window.windowTop + s.fake.window.clientHeight, 1)
             << "one row of the hidden bar on the screen";
         EXPECT_EQ(placeOf(s.window->btnPause), (Rect{0, 0, g.bar.width / 2, g.bar.height}));
         EXPECT_EQ(placeOf(s.window->btnClose), (Rect{g.bar.width / 2, 0, g.bar.width / 2, g.bar.height}));
 
-        s.platform.leaveWindow();
+        s.fake.window.leaveWindow();
         s.overPause();
         EXPECT_EQ(s.place(), (Rect{g.barLeft, 0, g.bar.width, g.bar.height}));
-        s.platform.leaveWindow();
-        s.platform.advance(300);
+        s.fake.window.leaveWindow();
+        s.fake.advance(300);
         EXPECT_EQ(s.place(), (Rect{g.barLeft, g.hiddenTop, g.bar.width, g.bar.height}));
     }
 }
@@ -106,7 +107,7 @@ TEST(DensityGeometry, PanelControlsAndBarScaleWithTheScreen) {
 TEST(DensityGeometry, AClickAtTheUnscaledPlaceMissesAScaledButton) {
     DensitySession s(192);
     const Rect unscaled = layout::place("btnScreen").rect;
-    s.platform.click(unscaled.centreX(), unscaled.centreY());
+    s.fake.window.click(unscaled.centreX(), unscaled.centreY());
     EXPECT_FALSE(s.window->timerScreen.enabled());
 }
 
@@ -178,13 +179,13 @@ TEST(DensityChange, TheWindowIsLaidOutAgainInTheShapeItHas) {
         {"bar hidden",
          [](DensitySession& s) {
              s.pressStart();
-             s.platform.leaveWindow();
+             s.fake.window.leaveWindow();
          },
          {1788, -28, 132, 29}},
         {"bar shown",
          [](DensitySession& s) {
              s.pressStart();
-             s.platform.leaveWindow();
+             s.fake.window.leaveWindow();
              s.overPause();
          },
          {1788, 0, 132, 29}},
@@ -193,17 +194,17 @@ TEST(DensityChange, TheWindowIsLaidOutAgainInTheShapeItHas) {
         SCOPED_TRACE(c.shape);
         DensitySession s(96);
         c.arrange(s);
-        s.platform.changeDensity(144);
+        s.fake.screen.changeDensity(144);
         EXPECT_EQ(s.window->dpi(), 144);
         EXPECT_EQ(s.place(), c.after);
-        EXPECT_EQ(s.platform.pathBoxPlace, (Rect{149, 159, 326, 27}));
-        EXPECT_EQ(s.platform.pathBoxFontHeight, 17);
+        EXPECT_EQ(s.fake.window.pathBoxPlace, (Rect{149, 159, 326, 27}));
+        EXPECT_EQ(s.fake.window.pathBoxFontHeight, 17);
         EXPECT_EQ(s.window->ImgWeb.picture->width(), s.window->ImgWeb.width);
         EXPECT_EQ(s.window->ImgWeb.width, 387);
         EXPECT_EQ(s.window->btnPause.picture->width() + s.window->btnClose.picture->width(), 132);
 
         // Back to 96: exactly the place it had there.
-        s.platform.changeDensity(96);
+        s.fake.screen.changeDensity(96);
         DensitySession fresh(96);
         c.arrange(fresh);
         EXPECT_EQ(s.place(), fresh.place());
@@ -214,28 +215,28 @@ TEST(DensityChange, TheWindowIsLaidOutAgainInTheShapeItHas) {
 TEST(DensityChange, TimersAndCapturesGoOnUndisturbed) {
     DensitySession s(96);
     s.pressStart();
-    s.platform.leaveWindow();
+    s.fake.window.leaveWindow();
     s.overPause();
-    s.platform.leaveWindow();  // the hide is pending
-    s.platform.advance(200);
-    s.platform.changeDensity(192);
+    s.fake.window.leaveWindow();  // the hide is pending
+    s.fake.advance(200);
+    s.fake.screen.changeDensity(192);
     EXPECT_TRUE(s.window->TimerHide.enabled());
-    EXPECT_EQ(s.platform.windowTop, 0);
-    s.platform.advance(99);
-    EXPECT_EQ(s.platform.windowTop, 0);
-    s.platform.advance(1);  // 300 ms after the leave, as without the change
+    EXPECT_EQ(s.fake.window.windowTop, 0);
+    s.fake.advance(99);
+    EXPECT_EQ(s.fake.window.windowTop, 0);
+    s.fake.advance(1);  // 300 ms after the leave, as without the change
     EXPECT_EQ(s.place(), (Rect{1744, -37, 176, 38}));
 
-    s.platform.advance(699);
+    s.fake.advance(699);
     EXPECT_TRUE(s.captureFiles().empty());
-    s.platform.advance(1);  // 1000 ms after the start
+    s.fake.advance(1);  // 1000 ms after the start
     EXPECT_EQ(s.captureFiles().size(), 1u);
-    s.platform.changeDensity(120);
-    s.platform.advance(1000);
+    s.fake.screen.changeDensity(120);
+    s.fake.advance(1000);
     EXPECT_EQ(s.captureFiles().size(), 2u);
     EXPECT_EQ(s.state.CaptureCount, 2);
     // The capture is the whole screen, not a scaled one.
-    const std::vector<std::uint8_t>& file = s.platform.files.at(s.captureFiles().back());
+    const std::vector<std::uint8_t>& file = s.fake.files.files.at(s.captureFiles().back());
     const Bitmap decoded = decodeJpeg(file);
     EXPECT_EQ(decoded.width(), 1920);
     EXPECT_EQ(decoded.height(), 1080);
@@ -246,7 +247,7 @@ TEST(DensityChange, APausedBarKeepsItsStartFace) {
     s.pressStart();
     s.clickPause();
     ASSERT_TRUE(s.state.Paused);
-    s.platform.changeDensity(168);
+    s.fake.screen.changeDensity(168);
     const int w = s.window->btnPause.width;
     const int h = s.window->btnPause.height;
     EXPECT_EQ(w, 77);

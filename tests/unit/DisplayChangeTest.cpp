@@ -13,15 +13,16 @@ namespace {
 
 struct DisplaySession : ProgramSession {
     DisplaySession() {
-        platform.screen.reset(1280, 1024);
+        fake.screen.picture.reset(1280, 1024);
         startProgram();
     }
     Rect place() const {
-        return {platform.windowLeft, platform.windowTop, platform.clientWidth, platform.clientHeight};
+        return {fake.window.windowLeft, fake.window.windowTop, fake.window.clientWidth,
+                fake.window.clientHeight};
     }
-    void overPause() { platform.moveMouse(centreX(window->btnPause), window->btnPause.height - 1); }
+    void overPause() { fake.window.moveMouse(centreX(window->btnPause), window->btnPause.height - 1); }
     void changeDisplay(int width, int height) {
-        platform.changeDisplay(Bitmap(width, height, Pixel{9, 99, 199, 0}));
+        fake.screen.changeDisplay(Bitmap(width, height, Pixel{9, 99, 199, 0}));
     }
 };
 
@@ -36,13 +37,13 @@ const Shape kShapes[] = {
     {"panel", [](DisplaySession&) {}, false, false},
     {"running on the panel",
      [](DisplaySession& s) {
-         clickOn(s.platform, "ImgClose");  // the exit question, answered No
+         clickOn(s.fake, "ImgClose");  // the exit question, answered No
      },
      false, false},
     {"bar hidden",
      [](DisplaySession& s) {
          s.pressStart();
-         s.platform.leaveWindow();
+         s.fake.window.leaveWindow();
      },
      true, false},
     {"bar shown",
@@ -71,7 +72,7 @@ TEST(DisplayChange, TheWindowIsPlacedAgainOnTheNewScreenInTheShapeItHas) {
             const bool timerOn = s.window->timerScreen.enabled();
             const bool paused = s.state.Paused;
             const Bitmap pauseFace = s.window->pauseButtonPixels();
-            const Rect pathBox = s.platform.pathBoxPlace;
+            const Rect pathBox = s.fake.window.pathBoxPlace;
 
             s.changeDisplay(display.width, display.height);
 
@@ -82,7 +83,7 @@ TEST(DisplayChange, TheWindowIsPlacedAgainOnTheNewScreenInTheShapeItHas) {
             EXPECT_EQ(s.window->timerScreen.enabled(), timerOn);
             EXPECT_EQ(s.state.Paused, paused);
             EXPECT_EQ(s.window->pauseButtonPixels(), pauseFace);
-            EXPECT_EQ(s.platform.pathBoxPlace, pathBox);
+            EXPECT_EQ(s.fake.window.pathBoxPlace, pathBox);
             EXPECT_EQ(s.window->dpi(), 96);
         }
     }
@@ -96,8 +97,8 @@ TEST(DisplayChange, TheBarShowsAndHidesAtTheNewCorner) {
     s.changeDisplay(800, 600);
     s.overPause();
     EXPECT_EQ(s.place(), (Rect{800 - 88, 0, 88, 19}));
-    s.platform.leaveWindow();
-    s.platform.advance(300);
+    s.fake.window.leaveWindow();
+    s.fake.advance(300);
     EXPECT_EQ(s.place(), (Rect{800 - 88, -18, 88, 19}));
 }
 
@@ -106,13 +107,13 @@ TEST(DisplayChange, ANewPrimaryScreenOfAnotherDensityScalesTheWindow) {
         SCOPED_TRACE(shape.name);
         DisplaySession s;
         shape.arrange(s);
-        s.platform.dpi = 144;
+        s.fake.screen.dpi = 144;
         s.changeDisplay(1920, 1080);
         EXPECT_EQ(s.window->dpi(), 144);
         const Rect expected =
             shape.bar ? Rect{1920 - 132, shape.shown ? 0 : -28, 132, 29} : Rect{660, 434, 600, 212};
         EXPECT_EQ(s.place(), expected);
-        EXPECT_EQ(s.platform.pathBoxFontHeight, 17);
+        EXPECT_EQ(s.fake.window.pathBoxFontHeight, 17);
         if (shape.bar) {
             const char* face = s.state.Paused ? "list_start.bmp" : "list_pause.bmp";
             EXPECT_EQ(s.window->pauseButtonPixels(), builtinPixels(face, 144, 66, 29));
@@ -124,25 +125,25 @@ TEST(DisplayChange, TimersRunOnAndCapturesTakeTheNewSize) {
     DisplaySession s;
     s.pressStart();
     s.overPause();
-    s.platform.leaveWindow();  // the hide is pending
-    s.platform.advance(200);
+    s.fake.window.leaveWindow();  // the hide is pending
+    s.fake.advance(200);
     s.changeDisplay(1024, 768);
     EXPECT_TRUE(s.window->TimerHide.enabled());
     EXPECT_EQ(s.place(), (Rect{1024 - 88, 0, 88, 19}));
-    s.platform.advance(100);  // 300 ms after the leave, as without the change
+    s.fake.advance(100);  // 300 ms after the leave, as without the change
     EXPECT_EQ(s.place(), (Rect{1024 - 88, -18, 88, 19}));
 
-    s.platform.advance(700);  // 1000 ms after the start
+    s.fake.advance(700);  // 1000 ms after the start
     ASSERT_EQ(s.captureFiles().size(), 1u);
     EXPECT_EQ(s.state.CaptureCount, 1);
-    const Bitmap first = decodeJpeg(s.platform.files.at(s.captureFiles().back()));
+    const Bitmap first = decodeJpeg(s.fake.files.files.at(s.captureFiles().back()));
     EXPECT_EQ(first.width(), 1024);
     EXPECT_EQ(first.height(), 768);
 
     s.changeDisplay(1600, 900);
-    s.platform.advance(1000);
+    s.fake.advance(1000);
     ASSERT_EQ(s.state.CaptureCount, 2);
-    const Bitmap second = decodeJpeg(s.platform.files.at(s.captureFiles().back()));
+    const Bitmap second = decodeJpeg(s.fake.files.files.at(s.captureFiles().back()));
     EXPECT_EQ(second.width(), 1600);
     EXPECT_EQ(second.height(), 900);
 }

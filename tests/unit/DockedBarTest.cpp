@@ -11,21 +11,21 @@ constexpr int kHiddenTop = -18;
 // The bar docked on a 1024-wide screen; pointer positions in bar coordinates.
 struct BarSession : ProgramSession {
     BarSession() {
-        platform.screen.reset(1024, 768);
+        fake.screen.picture.reset(1024, 768);
         startProgram();
         pressStart();
-        platform.leaveWindow();  // the pointer left the panel when it turned into the bar
-        platform.moves.clear();
+        fake.window.leaveWindow();  // the pointer left the panel when it turned into the bar
+        fake.window.moves.clear();
     }
     // Over a button's bottom row: the one that stays on the screen when the
     // bar is hidden.
     void over(const Control& button, int offset = 0) {
-        platform.moveMouse(button.left + button.width / 2 + offset, button.top + button.height - 1);
+        fake.window.moveMouse(button.left + button.width / 2 + offset, button.top + button.height - 1);
     }
     void overPause() { over(window->btnPause); }
     void overExit() { over(window->btnClose); }
-    void offTheBar() { platform.leaveWindow(); }
-    int top() const { return platform.windowTop; }
+    void offTheBar() { fake.window.leaveWindow(); }
+    int top() const { return fake.window.windowTop; }
     bool hidePending() const { return window->TimerHide.enabled(); }
 };
 
@@ -33,7 +33,7 @@ class DockedBar : public ::testing::Test, public BarSession {};
 
 TEST_F(DockedBar, StartsHiddenWithOneRowShowing) {
     EXPECT_EQ(top(), kHiddenTop);
-    EXPECT_EQ(platform.windowLeft, 1024 - 88);
+    EXPECT_EQ(fake.window.windowLeft, 1024 - 88);
     EXPECT_FALSE(hidePending());
 }
 
@@ -50,13 +50,13 @@ TEST(DockedBarStates, EveryStateAndEventEndsWhereTheTableSays) {
     };
     const auto hidden = [](BarSession& s, Control& button, Control& other) {
         s.over(other);
-        s.over(button);           // leaves the other one: shown, pending
-        s.platform.advance(300);  // hidden, the pointer still on the button's row
+        s.over(button);       // leaves the other one: shown, pending
+        s.fake.advance(300);  // hidden, the pointer still on the button's row
     };
     const auto hiddenPending = [](BarSession& s, Control& button, Control& other) {
         s.over(other);
         s.over(button);
-        s.platform.advance(300);
+        s.fake.advance(300);
         s.offTheBar();  // a leave while hidden
     };
     const auto shown = [](BarSession& s, Control& button, Control&) { s.over(button); };
@@ -66,7 +66,7 @@ TEST(DockedBarStates, EveryStateAndEventEndsWhereTheTableSays) {
     };
     const auto move = [](BarSession& s, Control& button) { s.over(button, 3); };
     const auto leave = [](BarSession& s, Control&) { s.offTheBar(); };
-    const auto tick = [](BarSession& s, Control&) { s.platform.advance(300); };
+    const auto tick = [](BarSession& s, Control&) { s.fake.advance(300); };
     const Case cases[] = {
         {"hidden, move over the row", hidden, move, kShownTop, false},
         {"hidden, leave", hidden, leave, kHiddenTop, true},
@@ -95,21 +95,21 @@ TEST(DockedBarStates, EveryStateAndEventEndsWhereTheTableSays) {
 TEST_F(DockedBar, ASecondLeaveDoesNotPostponeTheHide) {
     overPause();
     offTheBar();
-    platform.advance(200);
+    fake.advance(200);
     overExit();
     offTheBar();
-    platform.advance(99);
+    fake.advance(99);
     EXPECT_EQ(top(), kShownTop);
-    platform.advance(1);
+    fake.advance(1);
     EXPECT_EQ(top(), kHiddenTop);
 }
 
 TEST_F(DockedBar, ComingBackWithinTheIntervalStillHidesThenAMoveShowsAgain) {
     overPause();
     offTheBar();
-    platform.advance(150);
+    fake.advance(150);
     overPause();
-    platform.advance(150);
+    fake.advance(150);
     EXPECT_EQ(top(), kHiddenTop);  // although the pointer is on the bar
     overPause();
     EXPECT_EQ(top(), kShownTop);
@@ -119,35 +119,35 @@ TEST_F(DockedBar, MovingFromPauseToExitStartsTheHide) {
     overPause();
     overExit();
     EXPECT_TRUE(hidePending());
-    platform.advance(300);
+    fake.advance(300);
     EXPECT_EQ(top(), kHiddenTop);
 }
 
 TEST_F(DockedBar, ARestingPointerKeepsTheBarShown) {
     overPause();
-    platform.advance(60'000);
+    fake.advance(60'000);
     EXPECT_EQ(top(), kShownTop);
 }
 
 TEST_F(DockedBar, AScreenWidthChangeTakesEffectAtTheNextMoveOrTick) {
     overPause();
-    platform.screen.reset(1280, 1024);
-    EXPECT_EQ(platform.windowLeft, 1024 - 88);
+    fake.screen.picture.reset(1280, 1024);
+    EXPECT_EQ(fake.window.windowLeft, 1024 - 88);
     overPause();
-    EXPECT_EQ(platform.windowLeft, 1280 - 88);
-    platform.screen.reset(800, 600);
+    EXPECT_EQ(fake.window.windowLeft, 1280 - 88);
+    fake.screen.picture.reset(800, 600);
     offTheBar();
-    platform.advance(300);
-    EXPECT_EQ(platform.windowLeft, 800 - 88);
+    fake.advance(300);
+    EXPECT_EQ(fake.window.windowLeft, 800 - 88);
     EXPECT_EQ(top(), kHiddenTop);
 }
 
 TEST_F(DockedBar, MovingToTheSamePlaceDoesNotMoveTheWindow) {
     overPause();
-    const std::size_t moves = platform.moves.size();
+    const std::size_t moves = fake.window.moves.size();
     overPause();
     overExit();
-    EXPECT_EQ(platform.moves.size(), moves);
+    EXPECT_EQ(fake.window.moves.size(), moves);
 }
 
 // Something else moved the bar (a display change, the window-arranging keys):
@@ -164,19 +164,19 @@ TEST(DockedBarMovedFromOutside, ShowsAtTopZeroAndHidesAtTheHiddenTopAgain) {
         {"shown, nudged under the resting pointer, then a move",
          [](BarSession& s) {
              s.overPause();
-             s.platform.moveWindowFromOutside(kBarLeft - 8, 2);
+             s.fake.window.moveWindowFromOutside(kBarLeft - 8, 2);
          },
          [](BarSession& s) { s.overPause(); }, kShownTop},
         {"hidden under the resting pointer, put fully on the screen, then a leave and the tick",
          [](BarSession& s) {
              s.overExit();
              s.overPause();
-             s.platform.advance(300);
-             s.platform.moveWindowFromOutside(kBarLeft, 0);
+             s.fake.advance(300);
+             s.fake.window.moveWindowFromOutside(kBarLeft, 0);
          },
          [](BarSession& s) {
              s.offTheBar();
-             s.platform.advance(300);
+             s.fake.advance(300);
          },
          kHiddenTop},
     };
@@ -184,7 +184,7 @@ TEST(DockedBarMovedFromOutside, ShowsAtTopZeroAndHidesAtTheHiddenTopAgain) {
         BarSession s;
         c.arrange(s);
         c.event(s);
-        EXPECT_EQ(s.platform.windowLeft, kBarLeft) << c.name;
+        EXPECT_EQ(s.fake.window.windowLeft, kBarLeft) << c.name;
         EXPECT_EQ(s.top(), c.top) << c.name;
     }
 }
@@ -192,13 +192,13 @@ TEST(DockedBarMovedFromOutside, ShowsAtTopZeroAndHidesAtTheHiddenTopAgain) {
 TEST(DockedBarPanel, MovesOverThePanelNeverMoveTheWindow) {
     ProgramSession s;
     s.startProgram();
-    s.platform.moves.clear();
+    s.fake.window.moves.clear();
     for (int x = 0; x < 400; x += 7) {
-        s.platform.moveMouse(x, 70);
+        s.fake.window.moveMouse(x, 70);
     }
-    s.platform.leaveWindow();
-    s.platform.advance(1000);
-    EXPECT_TRUE(s.platform.moves.empty());
+    s.fake.window.leaveWindow();
+    s.fake.advance(1000);
+    EXPECT_TRUE(s.fake.window.moves.empty());
     EXPECT_FALSE(s.window->TimerHide.enabled());
 }
 

@@ -13,8 +13,8 @@ namespace {
 
 // The form's record of the control under the pointer, with two counters.
 struct TwoButtons {
-    FakePlatform platform;
-    Form form{platform, 88, 19, Pixel{}};
+    FakePlatform fake;
+    Form form{fake.window, 88, 19, Pixel{}};
     Control left;
     Control right;
     std::vector<std::string> events;

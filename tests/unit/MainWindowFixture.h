@@ -1,5 +1,5 @@
 #pragma once
-// A main window on the fake platform, created and shown as at start-up.
+// A main window on the fake fake, created and shown as at start-up.
 
 #include <gtest/gtest.h>
 
@@ -26,15 +26,15 @@ inline int centreY(const Control& control) { return control.top + control.height
 
 // A click at the centre of a control of the panel, as the layout table places
 // it at the screen's density.
-inline void clickOn(FakePlatform& platform, std::string_view control) {
-    const Rect place = scaledRect(layout::place(control).rect, platform.dpi);
-    platform.click(place.centreX(), place.centreY());
+inline void clickOn(FakePlatform& fake, std::string_view control) {
+    const Rect place = scaledRect(layout::place(control).rect, fake.screen.dpi);
+    fake.window.click(place.centreX(), place.centreY());
 }
 
 // The capture files the program has written, by path.
-inline std::vector<std::string> captureFiles(const FakePlatform& platform) {
+inline std::vector<std::string> captureFiles(const FakePlatform& fake) {
     std::vector<std::string> names;
-    for (const auto& [path, bytes] : platform.files) {
+    for (const auto& [path, bytes] : fake.files.files) {
         if (path.find("\\kv528_") != std::string::npos) {
             names.push_back(path);
         }
@@ -42,18 +42,18 @@ inline std::vector<std::string> captureFiles(const FakePlatform& platform) {
     return names;
 }
 
-// One run of the program on the fake platform.
+// One run of the program on the fake fake.
 struct ProgramSession {
-    void startProgram() { window = kv528::startProgram(platform, state); }
-    void pressStart() { clickOn(platform, "btnScreen"); }
+    void startProgram() { window = kv528::startProgram(fake.platform, state); }
+    void pressStart() { clickOn(fake, "btnScreen"); }
     // A button of the docked bar, where the bar has put it.
-    void clickPause() { platform.click(centreX(window->btnPause), centreY(window->btnPause)); }
-    void clickExit() { platform.click(centreX(window->btnClose), centreY(window->btnClose)); }
+    void clickPause() { fake.window.click(centreX(window->btnPause), centreY(window->btnPause)); }
+    void clickExit() { fake.window.click(centreX(window->btnClose), centreY(window->btnClose)); }
     std::string saveDir() { return state.SaveDir.ansi(); }
-    std::vector<std::string> captureFiles() const { return test::captureFiles(platform); }
+    std::vector<std::string> captureFiles() const { return test::captureFiles(fake); }
 
-    FakePlatform platform;
-    ProgramState state{platform};
+    FakePlatform fake;
+    ProgramState state{fake.codePage, fake.files, fake.files};
     std::unique_ptr<TfrmMain> window;
 };
 

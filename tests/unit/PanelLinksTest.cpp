@@ -21,9 +21,9 @@ TEST(PanelLinks, EachIconMinimisesFirstThenOpensItsExactAddress) {
     for (const Case& c : cases) {
         ProgramSession s;
         s.startProgram();
-        s.platform.log.clear();
-        clickOn(s.platform, c.control);
-        EXPECT_EQ(s.platform.log, c.calls);
+        s.fake.log.clear();
+        clickOn(s.fake, c.control);
+        EXPECT_EQ(s.fake.log, c.calls);
         EXPECT_FALSE(s.window->timerScreen.enabled());
     }
 }
@@ -31,11 +31,11 @@ TEST(PanelLinks, EachIconMinimisesFirstThenOpensItsExactAddress) {
 TEST(PanelLinks, CaptureGoesOnWhileMinimised) {
     ProgramSession s;
     s.startProgram();
-    s.platform.answerBox = [](const BoxCall&) { return BoxResult::No; };
-    clickOn(s.platform, "ImgClose");  // No: running on the panel
-    clickOn(s.platform, "ImgMin");
-    s.platform.advance(3000);
-    EXPECT_TRUE(s.platform.minimized);
+    s.fake.window.answerBox = [](const BoxCall&) { return BoxResult::No; };
+    clickOn(s.fake, "ImgClose");  // No: running on the panel
+    clickOn(s.fake, "ImgMin");
+    s.fake.advance(3000);
+    EXPECT_TRUE(s.fake.window.minimized);
     EXPECT_EQ(s.state.CaptureCount, 3);
 }
 

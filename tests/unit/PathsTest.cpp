@@ -7,32 +7,32 @@ namespace kv528::test {
 namespace {
 
 TEST(Paths, JoiningAddsExactlyOneSeparator) {
-    FakePlatform platform;
-    EXPECT_EQ(joinPath(platform, "D:\\shots", "a.jpg"), "D:\\shots\\a.jpg");
-    EXPECT_EQ(joinPath(platform, "D:\\shots\\", "a.jpg"), "D:\\shots\\a.jpg");
-    EXPECT_EQ(joinPath(platform, "D:\\", "kv528"), "D:\\kv528");
+    FakePlatform fake;
+    EXPECT_EQ(joinPath(fake.codePage, "D:\\shots", "a.jpg"), "D:\\shots\\a.jpg");
+    EXPECT_EQ(joinPath(fake.codePage, "D:\\shots\\", "a.jpg"), "D:\\shots\\a.jpg");
+    EXPECT_EQ(joinPath(fake.codePage, "D:\\", "kv528"), "D:\\kv528");
 }
 
 TEST(Paths, FolderPartEndsWithItsSeparator) {
-    FakePlatform platform;
-    EXPECT_EQ(folderOf(platform, "D:\\Tools\\kv528.exe"), "D:\\Tools\\");
-    EXPECT_EQ(folderOf(platform, "D:\\kv528.exe"), "D:\\");
-    EXPECT_EQ(folderOf(platform, "kv528.exe"), "");
+    FakePlatform fake;
+    EXPECT_EQ(folderOf(fake.codePage, "D:\\Tools\\kv528.exe"), "D:\\Tools\\");
+    EXPECT_EQ(folderOf(fake.codePage, "D:\\kv528.exe"), "D:\\");
+    EXPECT_EQ(folderOf(fake.codePage, "kv528.exe"), "");
 }
 
 // In code page 936 the trail byte of a double-byte character may be 0x5C,
 // the byte of "\"; it is never a separator.
 TEST(Paths, TrailByteOfADoubleByteCharacterIsNoSeparator) {
-    FakePlatform platform;
-    platform.useCodePage936();
+    FakePlatform fake;
+    fake.codePage.useCodePage936();
     const std::string folder = "D:\\\x95\x5C";  // D:\ then a character whose trail byte is 0x5C
     const std::string program = folder + "kv528.exe";
-    EXPECT_EQ(folderOf(platform, program), "D:\\");
-    EXPECT_FALSE(endsWithSeparator(platform, folder));
-    EXPECT_EQ(joinPath(platform, folder, "a.jpg"), folder + "\\a.jpg");
+    EXPECT_EQ(folderOf(fake.codePage, program), "D:\\");
+    EXPECT_FALSE(endsWithSeparator(fake.codePage, folder));
+    EXPECT_EQ(joinPath(fake.codePage, folder, "a.jpg"), folder + "\\a.jpg");
 
     FakePlatform singleByte;  // the same bytes in a single-byte code page
-    EXPECT_EQ(folderOf(singleByte, program), folder);
+    EXPECT_EQ(folderOf(singleByte.codePage, program), folder);
 }
 
 }  // namespace

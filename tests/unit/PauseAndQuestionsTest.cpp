@@ -38,15 +38,15 @@ enum class Shows { PausePicture, StartPicture };
 // A run on a small screen, so a few hundred captures stay quick.
 struct QuestionSession : ProgramSession {
     QuestionSession() {
-        platform.screen.reset(320, 240);
+        fake.screen.picture.reset(320, 240);
         startProgram();
-        platform.boxes.clear();
+        fake.window.boxes.clear();
     }
 
     // Answers the next Yes/No boxes in turn; those beyond the script get No.
     void answers(std::vector<BoxResult> script) {
         auto queue = std::make_shared<std::vector<BoxResult>>(std::move(script));
-        platform.answerBox = [queue](const BoxCall& box) {
+        fake.window.answerBox = [queue](const BoxCall& box) {
             if (box.buttons == BoxButtons::Ok)
                 return BoxResult::Ok;
             if (queue->empty())
@@ -56,13 +56,13 @@ struct QuestionSession : ProgramSession {
             return next;
         };
     }
-    void clickCloseIcon() { clickOn(platform, "ImgClose"); }
+    void clickCloseIcon() { clickOn(fake, "ImgClose"); }
     // Makes the next capture the 120th, 240th, ...
     void nextCaptureCompletesABatch() { state.CaptureCount = (state.CaptureCount / 120 + 1) * 120 - 1; }
     // Moves time on to the next whole second of capture.
-    void untilNextCapture() { platform.advance(1000); }
+    void untilNextCapture() { fake.advance(1000); }
 
-    Shape shape() const { return platform.clientWidth == 88 ? Shape::Bar : Shape::Panel; }
+    Shape shape() const { return fake.window.clientWidth == 88 ? Shape::Bar : Shape::Panel; }
     Shows pauseButtonShows() const {
         const Bitmap& shown = window->pauseButtonPixels();
         return shown == window->ImgList.picture(ImageList::kStart) ? Shows::StartPicture
@@ -70,7 +70,7 @@ struct QuestionSession : ProgramSession {
     }
     std::size_t capturesInNextSecond() {
         const int before = state.CaptureCount;
-        platform.advance(1000);
+        fake.advance(1000);
         return static_cast<std::size_t>(state.CaptureCount - before);
     }
 
@@ -97,7 +97,7 @@ struct QuestionSession : ProgramSession {
                 pressStart();
                 break;
         }
-        platform.boxes.clear();
+        fake.window.boxes.clear();
     }
     void act(Event event, BoxResult answer) {
         answers({answer});
@@ -108,7 +108,7 @@ struct QuestionSession : ProgramSession {
             case Event::CloseIcon: clickCloseIcon(); break;
             case Event::BatchPrompt:
                 nextCaptureCompletesABatch();
-                platform.advance(1000);
+                fake.advance(1000);
                 break;
         }
     }
@@ -177,7 +177,7 @@ TEST(TransitionTable, EveryStateAndEventEndsWhereTheTableSays) {
         EXPECT_EQ(run.state.Paused, c.paused);
         EXPECT_EQ(run.pauseButtonShows(), c.shows);
         EXPECT_EQ(run.shape(), c.shape);
-        EXPECT_EQ(run.platform.quitRequested, c.ends);
+        EXPECT_EQ(run.fake.window.quitRequested, c.ends);
         if (!c.ends) {
             EXPECT_EQ(run.capturesInNextSecond() > 0, c.captureFollows);
         }
@@ -188,65 +188,65 @@ TEST_F(Questions, ExitQuestionTextCaptionButtonsAndOwner) {
     pressStart();
     answers({BoxResult::No});
     clickExit();
-    ASSERT_EQ(platform.boxes.size(), 1u);
-    EXPECT_EQ(platform.boxes[0].text, kExitQuestion);
-    EXPECT_EQ(platform.boxes[0].caption, "提示");
-    EXPECT_EQ(platform.boxes[0].buttons, BoxButtons::YesNo);
-    EXPECT_EQ(platform.boxes[0].icon, BoxIcon::Information);
-    EXPECT_EQ(platform.boxes[0].owner, BoxOwner::ActiveWindow);
+    ASSERT_EQ(fake.window.boxes.size(), 1u);
+    EXPECT_EQ(fake.window.boxes[0].text, kExitQuestion);
+    EXPECT_EQ(fake.window.boxes[0].caption, "提示");
+    EXPECT_EQ(fake.window.boxes[0].buttons, BoxButtons::YesNo);
+    EXPECT_EQ(fake.window.boxes[0].icon, BoxIcon::Information);
+    EXPECT_EQ(fake.window.boxes[0].owner, BoxOwner::ActiveWindow);
 }
 
 TEST_F(Questions, OnlyYesCountsAsYes) {
     for (const BoxResult answer : {BoxResult::Cancel, BoxResult::Failed, BoxResult::Ok}) {
         answers({answer});
         clickCloseIcon();
-        EXPECT_FALSE(platform.quitRequested);
+        EXPECT_FALSE(fake.window.quitRequested);
         EXPECT_TRUE(window->timerScreen.enabled());
     }
 }
 
 TEST_F(Questions, ExitQuestionYesWritesNothingMore) {
     pressStart();
-    platform.advance(3000);
+    fake.advance(3000);
     answers({BoxResult::Yes});
     clickExit();
     const std::size_t files = captureFiles().size();
-    platform.advance(5000);
-    EXPECT_TRUE(platform.quitRequested);
+    fake.advance(5000);
+    EXPECT_TRUE(fake.window.quitRequested);
     EXPECT_EQ(captureFiles().size(), files);
 }
 
 TEST_F(Questions, NoToTheExitQuestionCapturesOneFullIntervalAfterTheAnswer) {
     pressStart();
-    platform.advance(1500);
-    platform.answerBox = [this](const BoxCall&) {
-        platform.advance(2700);  // no capture while the question is open
+    fake.advance(1500);
+    fake.window.answerBox = [this](const BoxCall&) {
+        fake.advance(2700);  // no capture while the question is open
         return BoxResult::No;
     };
     const int before = state.CaptureCount;
     clickExit();
     EXPECT_EQ(state.CaptureCount, before);
-    platform.advance(999);
+    fake.advance(999);
     EXPECT_EQ(state.CaptureCount, before);
-    platform.advance(1);
+    fake.advance(1);
     EXPECT_EQ(state.CaptureCount, before + 1);
 }
 
 TEST_F(Questions, BatchPromptCountsEveryCaptureSinceStartAcrossPauses) {
     pressStart();
-    platform.advance(60'000);
+    fake.advance(60'000);
     clickPause();
-    platform.advance(10'000);
+    fake.advance(10'000);
     clickPause();
     answers({BoxResult::Yes});
-    platform.advance(59'000);
+    fake.advance(59'000);
     EXPECT_EQ(state.CaptureCount, 119);
-    EXPECT_TRUE(platform.boxes.empty());
-    platform.advance(1000);
-    ASSERT_EQ(platform.boxes.size(), 1u);
-    EXPECT_EQ(platform.boxes[0].text, kBatchQuestion);
-    EXPECT_EQ(platform.boxes[0].buttons, BoxButtons::YesNo);
-    EXPECT_EQ(platform.boxes[0].icon, BoxIcon::Information);
+    EXPECT_TRUE(fake.window.boxes.empty());
+    fake.advance(1000);
+    ASSERT_EQ(fake.window.boxes.size(), 1u);
+    EXPECT_EQ(fake.window.boxes[0].text, kBatchQuestion);
+    EXPECT_EQ(fake.window.boxes[0].buttons, BoxButtons::YesNo);
+    EXPECT_EQ(fake.window.boxes[0].icon, BoxIcon::Information);
     EXPECT_EQ(state.CaptureCount, 120);
 }
 
@@ -254,12 +254,12 @@ TEST_F(Questions, BatchPromptOpensAfterTheFileIsCompleteAndEveryHundredAndTwenty
     pressStart();
     std::vector<std::size_t> filesWhenAsked;
     std::vector<int> countsWhenAsked;
-    platform.answerBox = [&](const BoxCall&) {
+    fake.window.answerBox = [&](const BoxCall&) {
         filesWhenAsked.push_back(captureFiles().size());
         countsWhenAsked.push_back(state.CaptureCount);
         return BoxResult::Yes;
     };
-    platform.advance(360'000);
+    fake.advance(360'000);
     EXPECT_EQ(countsWhenAsked, (std::vector<int>{120, 240, 360}));
     EXPECT_EQ(filesWhenAsked, (std::vector<std::size_t>{120, 240, 360}));
 }
@@ -268,15 +268,15 @@ TEST_F(Questions, NoToTheBatchPromptPausesAndTheResumeCapturesOneIntervalLater) 
     pressStart();
     nextCaptureCompletesABatch();
     answers({BoxResult::No});
-    platform.advance(1000);
+    fake.advance(1000);
     EXPECT_TRUE(state.Paused);
     EXPECT_EQ(pauseButtonShows(), Shows::StartPicture);
-    platform.advance(5500);
+    fake.advance(5500);
     EXPECT_EQ(state.CaptureCount, 120);
     clickPause();
-    platform.advance(999);
+    fake.advance(999);
     EXPECT_EQ(state.CaptureCount, 120);
-    platform.advance(1);
+    fake.advance(1);
     EXPECT_EQ(state.CaptureCount, 121);
 }
 
@@ -287,50 +287,50 @@ TEST_F(Questions, FlaggedPausedBatchPromptRunsCapturesInsideTheQuestion) {
     clickCloseIcon();  // Running on the panel
     nextCaptureCompletesABatch();
     answers({BoxResult::No});
-    platform.advance(1000);  // Paused on the panel
-    pressStart();            // Running, flagged paused
+    fake.advance(1000);  // Paused on the panel
+    pressStart();        // Running, flagged paused
     ASSERT_TRUE(state.Paused);
     ASSERT_TRUE(window->timerScreen.enabled());
 
     nextCaptureCompletesABatch();  // the next capture is the 240th
-    platform.boxes.clear();
+    fake.window.boxes.clear();
     int depth = 0;
     std::vector<int> countsAtOpen;
-    platform.answerBox = [&](const BoxCall&) {
+    fake.window.answerBox = [&](const BoxCall&) {
         countsAtOpen.push_back(state.CaptureCount);
         ++depth;
         if (depth == 1) {
             EXPECT_FALSE(state.Paused);
             EXPECT_TRUE(window->timerScreen.enabled());
-            platform.advance(121'000);  // the question stays open: 240 more is the next batch
+            fake.advance(121'000);  // the question stays open: 240 more is the next batch
         }
         --depth;
         return BoxResult::Yes;
     };
-    const std::int64_t start = platform.now_ms();
-    platform.advance(1000 - start % 1000);
+    const std::int64_t start = fake.now_ms();
+    fake.advance(1000 - start % 1000);
     EXPECT_EQ(countsAtOpen.front(), 240);
     ASSERT_EQ(countsAtOpen.size(), 2u);
     EXPECT_EQ(countsAtOpen[1], 360);
     // The outer Yes toggles again: the inner Yes left capture running, so it pauses.
     EXPECT_TRUE(state.Paused);
     EXPECT_FALSE(window->timerScreen.enabled());
-    EXPECT_EQ(platform.liveScreenDCs, 0);
-    EXPECT_EQ(platform.liveScreenBitmaps, 0);
+    EXPECT_EQ(fake.screen.liveDCs, 0);
+    EXPECT_EQ(fake.screen.liveBitmaps, 0);
 }
 
 TEST_F(Questions, FailingTimerFromAClickIsShownAndTheProgramRunsOn) {
     pressStart();
     clickPause();
-    platform.timersLeft = 0;
+    fake.window.timersLeft = 0;
     clickPause();
-    ASSERT_EQ(platform.boxes.size(), 1u);
-    EXPECT_EQ(platform.boxes[0].text, "Not enough timers available.");
-    EXPECT_EQ(platform.boxes[0].caption, "kv528");
-    EXPECT_EQ(platform.boxes[0].icon, BoxIcon::Error);
+    ASSERT_EQ(fake.window.boxes.size(), 1u);
+    EXPECT_EQ(fake.window.boxes[0].text, "Not enough timers available.");
+    EXPECT_EQ(fake.window.boxes[0].caption, "kv528");
+    EXPECT_EQ(fake.window.boxes[0].icon, BoxIcon::Error);
     EXPECT_TRUE(state.Paused);
     EXPECT_EQ(pauseButtonShows(), Shows::StartPicture);
-    EXPECT_FALSE(platform.quitRequested);
+    EXPECT_FALSE(fake.window.quitRequested);
     EXPECT_EQ(capturesInNextSecond(), 0u);
 }
 
@@ -338,22 +338,22 @@ TEST_F(Questions, FailingTimerFromAClickIsShownAndTheProgramRunsOn) {
 // shows the start picture while paused, and its next press resumes.
 TEST_F(Questions, FailingTimerAfterNoToTheExitQuestionLeavesPictureAndStateAgreeing) {
     pressStart();
-    platform.answerBox = [this](const BoxCall& box) {
+    fake.window.answerBox = [this](const BoxCall& box) {
         if (box.text == kExitQuestion) {
-            platform.timersLeft = 0;
+            fake.window.timersLeft = 0;
             return BoxResult::No;
         }
         return BoxResult::Ok;
     };
     clickExit();
-    ASSERT_EQ(platform.boxes.size(), 2u);
-    EXPECT_EQ(platform.boxes[1].text, "Not enough timers available.");
-    EXPECT_FALSE(platform.quitRequested);
+    ASSERT_EQ(fake.window.boxes.size(), 2u);
+    EXPECT_EQ(fake.window.boxes[1].text, "Not enough timers available.");
+    EXPECT_FALSE(fake.window.quitRequested);
     EXPECT_FALSE(window->timerScreen.enabled());
     EXPECT_TRUE(state.Paused);
     EXPECT_EQ(pauseButtonShows(), Shows::StartPicture);
 
-    platform.timersLeft = 10;  // timers free again
+    fake.window.timersLeft = 10;  // timers free again
     clickPause();
     EXPECT_FALSE(state.Paused);
     EXPECT_EQ(pauseButtonShows(), Shows::PausePicture);
@@ -365,27 +365,27 @@ TEST_F(Questions, FailingTimerAfterNoToTheExitQuestionLeavesPictureAndStateAgree
 TEST_F(Questions, StartWhileCapturingOnThePanelKeepsTheCaptureInterval) {
     answers({BoxResult::No});
     clickCloseIcon();  // running on the panel
-    platform.advance(1600);
+    fake.advance(1600);
     ASSERT_EQ(state.CaptureCount, 1);
     pressStart();
-    platform.advance(400);
+    fake.advance(400);
     EXPECT_EQ(state.CaptureCount, 2);
 }
 
 TEST_F(Questions, FailingTimerInTheBatchPromptTakesTheCaptureFailurePath) {
     pressStart();
     nextCaptureCompletesABatch();
-    platform.answerBox = [this](const BoxCall& box) {
+    fake.window.answerBox = [this](const BoxCall& box) {
         if (box.text == kBatchQuestion) {
-            platform.timersLeft = 0;
+            fake.window.timersLeft = 0;
             return BoxResult::Yes;
         }
         return BoxResult::Ok;
     };
-    platform.advance(1000);
-    ASSERT_EQ(platform.boxes.size(), 2u);
-    EXPECT_EQ(platform.boxes[1].text, kCaptureFailed);
-    EXPECT_TRUE(platform.quitRequested);
+    fake.advance(1000);
+    ASSERT_EQ(fake.window.boxes.size(), 2u);
+    EXPECT_EQ(fake.window.boxes[1].text, kCaptureFailed);
+    EXPECT_TRUE(fake.window.quitRequested);
     EXPECT_TRUE(state.Paused);
     EXPECT_EQ(state.CaptureCount, 120);
 }
@@ -393,12 +393,12 @@ TEST_F(Questions, FailingTimerInTheBatchPromptTakesTheCaptureFailurePath) {
 TEST_F(Questions, PauseButtonIsRepaintedAtOnceAndKeepsItsBitmap) {
     pressStart();
     const Bitmap* before = &window->pauseButtonPixels();
-    const int repaints = platform.immediateRepaints;
+    const int repaints = fake.window.immediateRepaints;
     clickPause();
-    EXPECT_EQ(platform.immediateRepaints, repaints + 1);
+    EXPECT_EQ(fake.window.immediateRepaints, repaints + 1);
     EXPECT_EQ(&window->pauseButtonPixels(), before);
     // What the bar shows at the pause button's place is the start picture.
-    EXPECT_EQ(platform.lastFrame.at(5, 5), window->ImgList.picture(ImageList::kStart).at(5, 5));
+    EXPECT_EQ(fake.window.lastFrame.at(5, 5), window->ImgList.picture(ImageList::kStart).at(5, 5));
 }
 
 }  // namespace

@@ -19,9 +19,9 @@ struct Footprint {
     std::vector<std::string> files;
     std::size_t profiles;
 
-    explicit Footprint(const FakePlatform& platform)
-        : folders(platform.folders), profiles(platform.profiles.size()) {
-        for (const auto& [path, bytes] : platform.files) {
+    explicit Footprint(const FakePlatform& fake)
+        : folders(fake.files.folders), profiles(fake.files.profiles.size()) {
+        for (const auto& [path, bytes] : fake.files.files) {
             files.push_back(path);
         }
     }
@@ -32,11 +32,11 @@ struct Footprint {
 // life is the claim and the request to the running program, exit code 0.
 void expectSecondStartMadeNothing(FakePlatform& second) {
     const Footprint before(second);
-    EXPECT_EQ(runApplication(second), 0);
+    EXPECT_EQ(runApplication(second.platform), 0);
     EXPECT_EQ(second.log,
               (std::vector<std::string>{"ClaimSessionInstance", "AskRunningInstanceForward kv528"}));
-    EXPECT_FALSE(second.windowCreated);
-    EXPECT_TRUE(second.boxes.empty());
+    EXPECT_FALSE(second.window.windowCreated);
+    EXPECT_TRUE(second.window.boxes.empty());
     EXPECT_EQ(Footprint(second), before);
 }
 
@@ -50,26 +50,26 @@ struct Shape {
 TEST(SecondStart, BringsTheRunningProgramForwardInEachShapeAndMakesNothing) {
     const Shape shapes[] = {
         {"panel", [](ProgramSession&) {}, true, 313},
-        {"panel minimised", [](ProgramSession& first) { clickOn(first.platform, "ImgMin"); }, true, 313},
+        {"panel minimised", [](ProgramSession& first) { clickOn(first.fake, "ImgMin"); }, true, 313},
         {"bar hidden",
          [](ProgramSession& first) {
              first.pressStart();
-             first.platform.leaveWindow();
-             first.platform.advance(300);
+             first.fake.window.leaveWindow();
+             first.fake.advance(300);
          },
          false, 0},
         {"bar shown",
          [](ProgramSession& first) {
              first.pressStart();
-             first.platform.moveMouse(centreX(first.window->btnPause), centreY(first.window->btnPause));
+             first.fake.window.moveMouse(centreX(first.window->btnPause), centreY(first.window->btnPause));
          },
          false, 0},
         {"bar paused",
          [](ProgramSession& first) {
              first.pressStart();
              first.clickPause();
-             first.platform.leaveWindow();
-             first.platform.advance(300);
+             first.fake.window.leaveWindow();
+             first.fake.advance(300);
          },
          false, 0},
     };
@@ -78,38 +78,38 @@ TEST(SecondStart, BringsTheRunningProgramForwardInEachShapeAndMakesNothing) {
         ProgramSession first;
         first.startProgram();
         shape.arrange(first);
-        const bool wasMinimised = first.platform.minimized;
+        const bool wasMinimised = first.fake.window.minimized;
         const bool paused = first.state.Paused;
         const bool capturing = first.window->timerScreen.enabled();
         const std::int32_t captures = first.state.CaptureCount;
-        const std::size_t boxes = first.platform.boxes.size();
-        first.platform.log.clear();
+        const std::size_t boxes = first.fake.window.boxes.size();
+        first.fake.log.clear();
 
         FakePlatform second;
-        second.session = first.platform.session;
+        second.session.userSession = first.fake.session.userSession;
         expectSecondStartMadeNothing(second);
 
-        EXPECT_EQ(first.platform.countLog("ComeForward"), 1u);
-        EXPECT_EQ(first.platform.broughtForward, shape.broughtForward ? 1 : 0);
-        EXPECT_EQ(first.platform.minimized, shape.broughtForward ? false : wasMinimised);
-        EXPECT_EQ(first.platform.windowTop, shape.topAfter);
+        EXPECT_EQ(first.fake.countLog("ComeForward"), 1u);
+        EXPECT_EQ(first.fake.session.broughtForward, shape.broughtForward ? 1 : 0);
+        EXPECT_EQ(first.fake.window.minimized, shape.broughtForward ? false : wasMinimised);
+        EXPECT_EQ(first.fake.window.windowTop, shape.topAfter);
         // The bar hides again one hide interval later, as after a leave; the
         // panel stays where it is.
-        first.platform.advance(300);
-        EXPECT_EQ(first.platform.windowTop, shape.broughtForward ? shape.topAfter : kHiddenTop);
+        first.fake.advance(300);
+        EXPECT_EQ(first.fake.window.windowTop, shape.broughtForward ? shape.topAfter : kHiddenTop);
         // Nothing else about the running program changes.
         EXPECT_EQ(first.state.Paused, paused);
         EXPECT_EQ(first.window->timerScreen.enabled(), capturing);
         EXPECT_EQ(first.state.CaptureCount, captures);
-        EXPECT_EQ(first.platform.boxes.size(), boxes);
+        EXPECT_EQ(first.fake.window.boxes.size(), boxes);
     }
 }
 
 TEST(SecondStart, WhileTheFirstHasNoWindowYetItStillMakesNothing) {
     FakePlatform first;
-    ASSERT_TRUE(first.claimSessionInstance());  // started, window not made yet
+    ASSERT_TRUE(first.session.claimSessionInstance());  // started, window not made yet
     FakePlatform second;
-    second.session = first.session;
+    second.session.userSession = first.session.userSession;
     expectSecondStartMadeNothing(second);
 }
 
@@ -120,17 +120,17 @@ TEST(SecondStart, AnotherUsersSessionAndAStartAfterTheEndRunTheirOwnProgram) {
     ProgramSession otherUser;  // a session of its own
     otherUser.startProgram();
     ASSERT_NE(otherUser.window, nullptr);
-    EXPECT_TRUE(otherUser.platform.windowShown);
-    EXPECT_EQ(first->platform.countLog("ComeForward"), 0u);
+    EXPECT_TRUE(otherUser.fake.window.windowShown);
+    EXPECT_EQ(first->fake.countLog("ComeForward"), 0u);
 
     // The first program's process ends, and with it its claim.
-    const auto session = first->platform.session;
+    const auto session = first->fake.session.userSession;
     first.reset();
     ProgramSession later;
-    later.platform.session = session;
+    later.fake.session.userSession = session;
     later.startProgram();
     ASSERT_NE(later.window, nullptr);
-    EXPECT_TRUE(later.platform.windowShown);
+    EXPECT_TRUE(later.fake.window.windowShown);
 }
 
 }  // namespace

@@ -18,22 +18,22 @@ TEST_F(Startup, PanelIsCentredWithTruncatingDivision) {
     } cases[] = {{1024, 768, 312, 313}, {1920, 1080, 760, 469}, {801, 601, 200, 230}};
     for (const auto& c : cases) {
         ProgramSession s;
-        s.platform.screen.reset(c.width, c.height);
+        s.fake.screen.picture.reset(c.width, c.height);
         s.startProgram();
-        EXPECT_TRUE(s.platform.windowShown);
-        EXPECT_EQ(s.platform.windowLeft, c.left) << c.width;
-        EXPECT_EQ(s.platform.windowTop, c.top) << c.height;
-        EXPECT_EQ(s.platform.clientWidth, 400);
-        EXPECT_EQ(s.platform.clientHeight, 141);
+        EXPECT_TRUE(s.fake.window.windowShown);
+        EXPECT_EQ(s.fake.window.windowLeft, c.left) << c.width;
+        EXPECT_EQ(s.fake.window.windowTop, c.top) << c.height;
+        EXPECT_EQ(s.fake.window.clientWidth, 400);
+        EXPECT_EQ(s.fake.window.clientHeight, 141);
     }
 }
 
 TEST_F(Startup, DefaultSaveFolderIsMadeOnTheDesktopAndShown) {
     startProgram();
     EXPECT_EQ(saveDir(), "C:\\Users\\player\\Desktop\\kv528");
-    EXPECT_EQ(platform.pathBox, "C:\\Users\\player\\Desktop\\kv528");
-    EXPECT_EQ(platform.countLog("CrFloder2006 C:\\Users\\player\\Desktop\\kv528"), 1u);
-    EXPECT_TRUE(platform.folders.count("C:\\Users\\player\\Desktop\\kv528"));
+    EXPECT_EQ(fake.window.pathBox, "C:\\Users\\player\\Desktop\\kv528");
+    EXPECT_EQ(fake.countLog("CrFloder2006 C:\\Users\\player\\Desktop\\kv528"), 1u);
+    EXPECT_TRUE(fake.files.folders.count("C:\\Users\\player\\Desktop\\kv528"));
     EXPECT_EQ(state.CaptureCount, 0);
     EXPECT_FALSE(state.Paused);
     EXPECT_FALSE(window->timerScreen.enabled());
@@ -41,15 +41,15 @@ TEST_F(Startup, DefaultSaveFolderIsMadeOnTheDesktopAndShown) {
 }
 
 TEST_F(Startup, ExistingFolderIsNotMadeAgainButAFileOfThatNameCountsAsMissing) {
-    platform.makeFolders("C:\\Users\\player\\Desktop\\kv528");
+    fake.files.makeFolders("C:\\Users\\player\\Desktop\\kv528");
     startProgram();
-    EXPECT_EQ(platform.countLog("CrFloder2006 C:\\Users\\player\\Desktop\\kv528"), 0u);
+    EXPECT_EQ(fake.countLog("CrFloder2006 C:\\Users\\player\\Desktop\\kv528"), 0u);
 
     ProgramSession withFile;
-    withFile.platform.files["C:\\Users\\player\\Desktop\\kv528"] = {'x'};
+    withFile.fake.files.files["C:\\Users\\player\\Desktop\\kv528"] = {'x'};
     withFile.startProgram();
-    EXPECT_EQ(withFile.platform.countLog("CrFloder2006 C:\\Users\\player\\Desktop\\kv528"), 1u);
-    EXPECT_EQ(withFile.platform.pathBox, "C:\\Users\\player\\Desktop\\kv528");
+    EXPECT_EQ(withFile.fake.countLog("CrFloder2006 C:\\Users\\player\\Desktop\\kv528"), 1u);
+    EXPECT_EQ(withFile.fake.window.pathBox, "C:\\Users\\player\\Desktop\\kv528");
 }
 
 TEST_F(Startup, WatermarkSourceIsBesideTheProgram) {
@@ -59,7 +59,7 @@ TEST_F(Startup, WatermarkSourceIsBesideTheProgram) {
     };
     for (const auto& [program, source] : cases) {
         ProgramSession s;
-        s.platform.program = program;
+        s.fake.files.program = program;
         s.startProgram();
         EXPECT_EQ(s.state.WatermarkSourcePath, source);
     }
@@ -95,36 +95,36 @@ TEST_F(Startup, PanelBottomRowIsTheSystemButtonFaceAndFollowsItsChanges) {
     };
     const Pixel classic{200, 208, 212, 0};
     const Pixel highContrast{0, 0, 0, 0};
-    platform.buttonFace = classic;
+    fake.window.buttonFace = classic;
     startProgram();
     EXPECT_TRUE(bottomRowIs(window->paint(), classic));
     EXPECT_FALSE(window->paint().at(200, 139) == classic);  // Image1 above it
 
-    const int repaintsBefore = platform.laterRepaints;
-    platform.changeSystemColours(highContrast);
-    EXPECT_GT(platform.laterRepaints, repaintsBefore);
+    const int repaintsBefore = fake.window.laterRepaints;
+    fake.window.changeSystemColours(highContrast);
+    EXPECT_GT(fake.window.laterRepaints, repaintsBefore);
     EXPECT_TRUE(bottomRowIs(window->paint(), highContrast));
 }
 
 TEST_F(Startup, CloseFromOutsideEndsWithoutAQuestion) {
     startProgram();
-    const std::size_t boxesBefore = platform.boxes.size();
+    const std::size_t boxesBefore = fake.window.boxes.size();
     window->closeRequested();
-    EXPECT_TRUE(platform.quitRequested);
-    EXPECT_EQ(platform.boxes.size(), boxesBefore);
+    EXPECT_TRUE(fake.window.quitRequested);
+    EXPECT_EQ(fake.window.boxes.size(), boxesBefore);
 }
 
 TEST_F(Startup, ApplicationRunsTheLoopAndCleansUpWithExitCodeZero) {
-    platform.onMessageLoop = [this] {
-        EXPECT_TRUE(platform.windowShown);
-        EXPECT_EQ(platform.title, "kv528");
-        platform.events->closeRequested();
+    fake.window.onMessageLoop = [this] {
+        EXPECT_TRUE(fake.window.windowShown);
+        EXPECT_EQ(fake.window.title, "kv528");
+        fake.window.events->closeRequested();
     };
-    EXPECT_EQ(runApplication(platform), 0);
-    EXPECT_TRUE(platform.comInitialised);
-    EXPECT_TRUE(platform.quitRequested);
-    EXPECT_TRUE(platform.windowDestroyed);
-    EXPECT_FALSE(platform.timerRunning(kScreenTimerId));
+    EXPECT_EQ(runApplication(fake.platform), 0);
+    EXPECT_TRUE(fake.window.comInitialised);
+    EXPECT_TRUE(fake.window.quitRequested);
+    EXPECT_TRUE(fake.window.windowDestroyed);
+    EXPECT_FALSE(fake.window.timerRunning(kScreenTimerId));
 }
 
 // Windows may end the process as soon as the window has answered the end of
@@ -135,84 +135,84 @@ TEST(SessionEnd, CleansUpAndEndsTheProcessInsideTheNotification) {
         const char* when;
         std::function<void(FakePlatform&)> inTheLoop;
     } cases[] = {
-        {"on the panel", [](FakePlatform& platform) { platform.endSession(true); }},
+        {"on the panel", [](FakePlatform& fake) { fake.window.endSession(true); }},
         {"while capturing",
-         [](FakePlatform& platform) {
-             clickOn(platform, "btnScreen");
-             platform.advance(2500);
-             platform.endSession(true);
+         [](FakePlatform& fake) {
+             clickOn(fake, "btnScreen");
+             fake.advance(2500);
+             fake.window.endSession(true);
          }},
         {"while the exit question is open",
-         [](FakePlatform& platform) {
-             clickOn(platform, "btnScreen");
-             platform.advance(1500);
-             platform.answerBox = [&platform](const BoxCall&) {
-                 platform.endSession(true);
+         [](FakePlatform& fake) {
+             clickOn(fake, "btnScreen");
+             fake.advance(1500);
+             fake.window.answerBox = [&fake](const BoxCall&) {
+                 fake.window.endSession(true);
                  return BoxResult::No;
              };
-             platform.click(44 + 22, 9);  // the docked bar's exit button
+             fake.window.click(44 + 22, 9);  // the docked bar's exit button
          }},
         {"while the batch prompt is open",
-         [](FakePlatform& platform) {
-             platform.screen.reset(160, 120);  // 120 captures, quickly
-             clickOn(platform, "btnScreen");
-             platform.answerBox = [&platform](const BoxCall& box) {
+         [](FakePlatform& fake) {
+             fake.screen.picture.reset(160, 120);  // 120 captures, quickly
+             clickOn(fake, "btnScreen");
+             fake.window.answerBox = [&fake](const BoxCall& box) {
                  if (box.text == kBatchQuestion) {
-                     platform.endSession(true);
+                     fake.window.endSession(true);
                  }
                  return BoxResult::No;
              };
-             platform.advance(120'000);
+             fake.advance(120'000);
          }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.when);
-        FakePlatform platform;
-        platform.onMessageLoop = [&] {
-            c.inTheLoop(platform);
+        FakePlatform fake;
+        fake.window.onMessageLoop = [&] {
+            c.inTheLoop(fake);
             ADD_FAILURE() << "the program went on after the end of the session";
         };
         try {
-            runApplication(platform);
+            runApplication(fake.platform);
             ADD_FAILURE() << "the application returned instead of ending the process";
-        } catch (const FakePlatform::ProcessExit& exit) {
+        } catch (const FakeWindow::ProcessExit& exit) {
             EXPECT_EQ(exit.code, 0);
         }
-        const auto ended = std::find(platform.log.begin(), platform.log.end(), "EndSession");
-        const auto destroyed = std::find(ended, platform.log.end(), "DestroyWindow");
-        EXPECT_NE(destroyed, platform.log.end()) << "the window was not destroyed inside the notification";
-        const auto exited = std::find(destroyed, platform.log.end(), "ExitProcess 0");
-        ASSERT_NE(exited, platform.log.end());
+        const auto ended = std::find(fake.log.begin(), fake.log.end(), "EndSession");
+        const auto destroyed = std::find(ended, fake.log.end(), "DestroyWindow");
+        EXPECT_NE(destroyed, fake.log.end()) << "the window was not destroyed inside the notification";
+        const auto exited = std::find(destroyed, fake.log.end(), "ExitProcess 0");
+        ASSERT_NE(exited, fake.log.end());
         // Windows' exit does not return; the fake's unwinds, and a cycle held
         // in the batch prompt only lets its screen go on the way out.
-        for (auto after = std::next(exited); after != platform.log.end(); ++after) {
+        for (auto after = std::next(exited); after != fake.log.end(); ++after) {
             EXPECT_TRUE(*after == "DeleteBitmap" || *after == "ReleaseDC") << "after the exit: " << *after;
         }
-        EXPECT_FALSE(platform.quitRequested);
-        EXPECT_FALSE(platform.timerRunning(kScreenTimerId));
-        EXPECT_FALSE(platform.timerRunning(kHideTimerId));
+        EXPECT_FALSE(fake.window.quitRequested);
+        EXPECT_FALSE(fake.window.timerRunning(kScreenTimerId));
+        EXPECT_FALSE(fake.window.timerRunning(kHideTimerId));
     }
 }
 
 TEST(SessionEnd, ACancelledLogOffChangesNothing) {
-    FakePlatform platform;
+    FakePlatform fake;
     std::size_t capturesBefore = 0;
-    const auto captures = [&platform] { return captureFiles(platform).size(); };
-    platform.onMessageLoop = [&] {
-        clickOn(platform, "btnScreen");
-        platform.advance(1500);
+    const auto captures = [&fake] { return captureFiles(fake).size(); };
+    fake.window.onMessageLoop = [&] {
+        clickOn(fake, "btnScreen");
+        fake.advance(1500);
         capturesBefore = captures();
-        platform.endSession(false);
-        platform.advance(1000);
-        EXPECT_FALSE(platform.windowDestroyed);
-        EXPECT_FALSE(platform.quitRequested);
+        fake.window.endSession(false);
+        fake.advance(1000);
+        EXPECT_FALSE(fake.window.windowDestroyed);
+        EXPECT_FALSE(fake.window.quitRequested);
         EXPECT_EQ(captures(), capturesBefore + 1) << "capture stopped";
-        platform.events->closeRequested();
+        fake.window.events->closeRequested();
     };
-    EXPECT_EQ(runApplication(platform), 0);
+    EXPECT_EQ(runApplication(fake.platform), 0);
     EXPECT_EQ(capturesBefore, 1u);
-    EXPECT_EQ(platform.countLog("ExitProcess 0"), 0u);
-    EXPECT_TRUE(platform.windowDestroyed);
+    EXPECT_EQ(fake.countLog("ExitProcess 0"), 0u);
+    EXPECT_TRUE(fake.window.windowDestroyed);
 }
 
 // Without its window the program cannot run: the default failure box says
@@ -224,43 +224,43 @@ TEST(WindowNotMade, TheFailureIsShownAndTheProgramEndsWithANonZeroCode) {
         void (*fail)(FakePlatform&);
         const char* text;
     } cases[] = {
-        {"the window", [](FakePlatform& p) { p.windowCreationFails = true; },
+        {"the window", [](FakePlatform& p) { p.window.windowCreationFails = true; },
          "Unable to create the main window."},
-        {"the path box", [](FakePlatform& p) { p.pathBoxCreationFails = true; },
+        {"the path box", [](FakePlatform& p) { p.window.pathBoxCreationFails = true; },
          "Unable to create the path box."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        FakePlatform platform;
-        c.fail(platform);
-        platform.onMessageLoop = [] { ADD_FAILURE() << "the message loop ran without a window"; };
-        const int exitCode = runApplication(platform);
+        FakePlatform fake;
+        c.fail(fake);
+        fake.window.onMessageLoop = [] { ADD_FAILURE() << "the message loop ran without a window"; };
+        const int exitCode = runApplication(fake.platform);
         EXPECT_NE(exitCode, 0);
         EXPECT_EQ(exitCode, kNoWindowExitCode);
-        ASSERT_EQ(platform.boxes.size(), 1u);
-        const BoxCall& box = platform.boxes.front();
+        ASSERT_EQ(fake.window.boxes.size(), 1u);
+        const BoxCall& box = fake.window.boxes.front();
         EXPECT_EQ(box.text, c.text);
         EXPECT_EQ(box.caption, "kv528");
         EXPECT_EQ(box.buttons, BoxButtons::Ok);
         EXPECT_EQ(box.icon, BoxIcon::Error);
-        EXPECT_FALSE(platform.windowShown);
-        const auto boxAt = std::find(platform.log.begin(), platform.log.end(), "MessageBox " + box.text);
-        if (platform.windowCreated) {
-            EXPECT_NE(std::find(platform.log.begin(), boxAt, "DestroyWindow"), boxAt)
+        EXPECT_FALSE(fake.window.windowShown);
+        const auto boxAt = std::find(fake.log.begin(), fake.log.end(), "MessageBox " + box.text);
+        if (fake.window.windowCreated) {
+            EXPECT_NE(std::find(fake.log.begin(), boxAt, "DestroyWindow"), boxAt)
                 << "the half-made window was still there under the box";
         }
     }
 }
 
 TEST_F(Startup, AFailureInCreationIsShownAndTheWindowStillShows) {
-    platform.files[platform.system + "\\games_kv.dll"] = {'n', 'o', 't', ' ', 'p', 'n', 'g'};
+    fake.files.files[fake.files.system + "\\games_kv.dll"] = {'n', 'o', 't', ' ', 'p', 'n', 'g'};
     startProgram();
-    ASSERT_FALSE(platform.boxes.empty());
-    const BoxCall& box = platform.boxes.back();
+    ASSERT_FALSE(fake.window.boxes.empty());
+    const BoxCall& box = fake.window.boxes.back();
     EXPECT_EQ(box.caption, "kv528");
     EXPECT_EQ(box.icon, BoxIcon::Error);
     EXPECT_EQ(box.buttons, BoxButtons::Ok);
-    EXPECT_TRUE(platform.windowShown);
+    EXPECT_TRUE(fake.window.windowShown);
     EXPECT_EQ(window->ImgPngOne.picture->width(), 635);  // the built-in picture stays
 }
 

@@ -20,8 +20,8 @@ constexpr char kCaptureFailed[] = "请检查png文件是否存在？及保存路
 constexpr char kDefault[] = "C:\\Users\\player\\Desktop\\kv528";
 
 // Any log entry that touches the file system by a path.
-bool touchedFiles(const FakePlatform& platform) {
-    for (const std::string& entry : platform.log) {
+bool touchedFiles(const FakePlatform& fake) {
+    for (const std::string& entry : fake.log) {
         for (const char* call : {"CreateFile ", "WriteFile ", "CrFloder2006 ", "CreateDirectory ",
                                  "FileCopy ", "WritePrivateProfileString "}) {
             if (entry.rfind(call, 0) == 0) {
@@ -39,13 +39,13 @@ struct UnusableFolder {
 };
 
 const UnusableFolder kUnusableDesktops[] = {
-    {"not named by the system", [](FakePlatform& p) { p.desktop.clear(); },
+    {"not named by the system", [](FakePlatform& p) { p.files.desktop.clear(); },
      "The system did not name the Desktop folder."},
-    {"a Polish name", [](FakePlatform& p) { p.desktopWide = u"C:\\t\\\u0141\u00F3d\u017A"; },
+    {"a Polish name", [](FakePlatform& p) { p.files.desktopWide = u"C:\\t\\\u0141\u00F3d\u017A"; },
      "The path \"C:\\t\\Łódź\" has characters that the system's code page cannot hold."},
-    {"fullwidth separators", [](FakePlatform& p) { p.desktopWide = u"C:\\t\\a\uFF3C..\uFF3Cb"; },
+    {"fullwidth separators", [](FakePlatform& p) { p.files.desktopWide = u"C:\\t\\a\uFF3C..\uFF3Cb"; },
      "The path \"C:\\t\\a＼..＼b\" has characters that the system's code page cannot hold."},
-    {"a Chinese name", [](FakePlatform& p) { p.desktopWide = u"C:\\Users\\\u5F20\u4E09\\Desktop"; },
+    {"a Chinese name", [](FakePlatform& p) { p.files.desktopWide = u"C:\\Users\\\u5F20\u4E09\\Desktop"; },
      "The path \"C:\\Users\\张三\\Desktop\" has characters that the system's code page cannot hold."},
 };
 
@@ -53,26 +53,26 @@ TEST(SystemPaths, AnUnusableDesktopIsShownAtStartAndTheFirstCaptureFailsWritingN
     for (const UnusableFolder& c : kUnusableDesktops) {
         SCOPED_TRACE(c.name);
         ProgramSession s;
-        c.make(s.platform);
-        const std::set<std::string> foldersBefore = s.platform.folders;
+        c.make(s.fake);
+        const std::set<std::string> foldersBefore = s.fake.files.folders;
         s.startProgram();
 
-        ASSERT_EQ(s.platform.boxes.size(), 1u);
-        EXPECT_EQ(s.platform.boxes[0].text, c.boxText);
-        EXPECT_EQ(s.platform.boxes[0].caption, "kv528");
-        EXPECT_EQ(s.platform.boxes[0].icon, BoxIcon::Error);
-        EXPECT_TRUE(s.platform.windowShown);
-        EXPECT_EQ(s.platform.pathBox, "");
+        ASSERT_EQ(s.fake.window.boxes.size(), 1u);
+        EXPECT_EQ(s.fake.window.boxes[0].text, c.boxText);
+        EXPECT_EQ(s.fake.window.boxes[0].caption, "kv528");
+        EXPECT_EQ(s.fake.window.boxes[0].icon, BoxIcon::Error);
+        EXPECT_TRUE(s.fake.window.windowShown);
+        EXPECT_EQ(s.fake.window.pathBox, "");
         EXPECT_EQ(s.window->ImgPngOne.picture->width(), 635);  // the sequence stopped: built-in picture
 
         s.pressStart();
-        s.platform.advance(1000);
-        ASSERT_EQ(s.platform.boxes.size(), 2u);
-        EXPECT_EQ(s.platform.boxes[1].text, kCaptureFailed);
-        EXPECT_TRUE(s.platform.quitRequested);
-        EXPECT_FALSE(touchedFiles(s.platform)) << "no folder, no file, no substitute anywhere";
-        EXPECT_EQ(s.platform.folders, foldersBefore);
-        EXPECT_TRUE(s.platform.files.empty());
+        s.fake.advance(1000);
+        ASSERT_EQ(s.fake.window.boxes.size(), 2u);
+        EXPECT_EQ(s.fake.window.boxes[1].text, kCaptureFailed);
+        EXPECT_TRUE(s.fake.window.quitRequested);
+        EXPECT_FALSE(touchedFiles(s.fake)) << "no folder, no file, no substitute anywhere";
+        EXPECT_EQ(s.fake.files.folders, foldersBefore);
+        EXPECT_TRUE(s.fake.files.files.empty());
     }
 }
 
@@ -82,21 +82,21 @@ TEST(SystemPaths, AnotherFolderCanBeChosenWhenTheDesktopIsUnusable) {
     for (const UnusableFolder& c : kUnusableDesktops) {
         SCOPED_TRACE(c.name);
         ProgramSession s;
-        c.make(s.platform);
-        s.platform.makeFolders("D:\\");
+        c.make(s.fake);
+        s.fake.files.makeFolders("D:\\");
         s.startProgram();
-        s.platform.answerDialog = [](const std::string&) -> std::optional<std::string> {
+        s.fake.window.answerDialog = [](const std::string&) -> std::optional<std::string> {
             return "D:\\shots";
         };
-        clickOn(s.platform, "imgSavePath");
+        clickOn(s.fake, "imgSavePath");
 
-        EXPECT_EQ(std::count(s.platform.log.begin(), s.platform.log.end(), "OpenDialog kv528"), 1);
-        EXPECT_EQ(s.platform.pathBox, "D:\\shots\\");
-        EXPECT_EQ(s.platform.profiles["C:\\Tools\\Config.ini"]["setting"]["FileSavePath"], "D:\\shots\\");
+        EXPECT_EQ(std::count(s.fake.log.begin(), s.fake.log.end(), "OpenDialog kv528"), 1);
+        EXPECT_EQ(s.fake.window.pathBox, "D:\\shots\\");
+        EXPECT_EQ(s.fake.files.profiles["C:\\Tools\\Config.ini"]["setting"]["FileSavePath"], "D:\\shots\\");
         s.pressStart();
-        s.platform.advance(1000);
-        EXPECT_EQ(s.platform.boxes.size(), 1u);  // only the one from the start
-        EXPECT_TRUE(s.platform.files.count("D:\\shots\\kv528_20240131120001.jpg"));
+        s.fake.advance(1000);
+        EXPECT_EQ(s.fake.window.boxes.size(), 1u);  // only the one from the start
+        EXPECT_TRUE(s.fake.files.files.count("D:\\shots\\kv528_20240131120001.jpg"));
     }
 }
 
@@ -104,50 +104,51 @@ TEST(SystemPaths, AnotherFolderCanBeChosenWhenTheDesktopIsUnusable) {
 // to write: neither is looked for in the current folder.
 TEST(SystemPaths, AnUnusableProgramPathFailsTheStepsThatNeedIt) {
     const UnusableFolder cases[] = {
-        {"not named by the system", [](FakePlatform& p) { p.program.clear(); },
+        {"not named by the system", [](FakePlatform& p) { p.files.program.clear(); },
          "The system did not name the program's own folder."},
-        {"a bare file name", [](FakePlatform& p) { p.program = "kv528.exe"; },
+        {"a bare file name", [](FakePlatform& p) { p.files.program = "kv528.exe"; },
          "The system did not name the program's own folder."},
-        {"a Polish folder", [](FakePlatform& p) { p.programWide = u"C:\\\u0141\u00F3d\u017A\\kv528.exe"; },
+        {"a Polish folder",
+         [](FakePlatform& p) { p.files.programWide = u"C:\\\u0141\u00F3d\u017A\\kv528.exe"; },
          "The path \"C:\\Łódź\\kv528.exe\" has characters that the system's code page cannot hold."},
     };
     for (const UnusableFolder& c : cases) {
         SCOPED_TRACE(c.name);
         ProgramSession s;
-        c.make(s.platform);
-        s.platform.makeFolders("D:\\");
+        c.make(s.fake);
+        s.fake.files.makeFolders("D:\\");
         // A watermark source in the current folder must not be found there.
-        s.platform.files["kv528.dll"] = {'x'};
+        s.fake.files.files["kv528.dll"] = {'x'};
         s.startProgram();
 
-        ASSERT_EQ(s.platform.boxes.size(), 1u);
-        EXPECT_EQ(s.platform.boxes[0].text, c.boxText);
+        ASSERT_EQ(s.fake.window.boxes.size(), 1u);
+        EXPECT_EQ(s.fake.window.boxes[0].text, c.boxText);
         EXPECT_EQ(s.state.WatermarkSourcePath, "");
         EXPECT_EQ(s.saveDir(), kDefault);  // the Desktop step before it went as usual
-        for (const std::string& entry : s.platform.log) {
+        for (const std::string& entry : s.fake.log) {
             EXPECT_NE(entry.rfind("FileCopy ", 0), 0u) << entry;
         }
 
-        s.platform.answerDialog = [](const std::string&) -> std::optional<std::string> {
+        s.fake.window.answerDialog = [](const std::string&) -> std::optional<std::string> {
             return "D:\\shots";
         };
-        clickOn(s.platform, "imgSavePath");
-        ASSERT_EQ(s.platform.boxes.size(), 2u);
-        EXPECT_EQ(s.platform.boxes[1].text, c.boxText);
-        EXPECT_TRUE(s.platform.profiles.empty());
+        clickOn(s.fake, "imgSavePath");
+        ASSERT_EQ(s.fake.window.boxes.size(), 2u);
+        EXPECT_EQ(s.fake.window.boxes[1].text, c.boxText);
+        EXPECT_TRUE(s.fake.files.profiles.empty());
         EXPECT_EQ(s.saveDir(), kDefault);  // captures keep the previous folder
-        EXPECT_FALSE(s.platform.directoryExists("D:\\shots"));
+        EXPECT_FALSE(s.fake.files.directoryExists("D:\\shots"));
     }
 }
 
 TEST(SystemPaths, ASystemFolderNotNamedIsShownAndNoCacheIsLookedForAtTheRoot) {
     ProgramSession s;
-    s.platform.system.clear();
-    s.platform.files["\\games_kv.dll"] = {'x'};
+    s.fake.files.system.clear();
+    s.fake.files.files["\\games_kv.dll"] = {'x'};
     s.startProgram();
-    ASSERT_EQ(s.platform.boxes.size(), 1u);
-    EXPECT_EQ(s.platform.boxes[0].text, "The system did not name the Windows system folder.");
-    EXPECT_EQ(s.platform.countLog("ReadFile \\games_kv.dll"), 0u);
+    ASSERT_EQ(s.fake.window.boxes.size(), 1u);
+    EXPECT_EQ(s.fake.window.boxes[0].text, "The system did not name the Windows system folder.");
+    EXPECT_EQ(s.fake.countLog("ReadFile \\games_kv.dll"), 0u);
     EXPECT_EQ(s.window->ImgPngOne.picture->width(), 635);
 }
 
@@ -156,21 +157,21 @@ TEST(SystemPaths, ASystemFolderNotNamedIsShownAndNoCacheIsLookedForAtTheRoot) {
 TEST(SystemPaths, ASaveFolderTheCodePageCannotHoldFailsTheCycleBeforeAnyWrite) {
     ProgramSession s;
     s.startProgram();
-    s.platform.boxes.clear();  // the notice of the missing watermark source
+    s.fake.window.boxes.clear();  // the notice of the missing watermark source
     s.pressStart();
-    s.platform.advance(1000);
+    s.fake.advance(1000);
     ASSERT_EQ(s.captureFiles().size(), 1u);
 
-    s.platform.folders.erase(kDefault);
-    s.platform.libraryLeavesSaveDir = u"C:\\Users\\player\\Desktop\\\u0141\u00F3d\u017A";
-    const std::size_t logBefore = s.platform.log.size();
-    s.platform.advance(1000);
-    ASSERT_EQ(s.platform.boxes.size(), 1u);
-    EXPECT_EQ(s.platform.boxes[0].text, kCaptureFailed);
-    EXPECT_TRUE(s.platform.quitRequested);
+    s.fake.files.folders.erase(kDefault);
+    s.fake.files.libraryLeavesSaveDir = u"C:\\Users\\player\\Desktop\\\u0141\u00F3d\u017A";
+    const std::size_t logBefore = s.fake.log.size();
+    s.fake.advance(1000);
+    ASSERT_EQ(s.fake.window.boxes.size(), 1u);
+    EXPECT_EQ(s.fake.window.boxes[0].text, kCaptureFailed);
+    EXPECT_TRUE(s.fake.window.quitRequested);
     EXPECT_EQ(s.captureFiles().size(), 1u);
-    for (std::size_t i = logBefore; i < s.platform.log.size(); ++i) {
-        EXPECT_NE(s.platform.log[i].rfind("CreateFile ", 0), 0u) << s.platform.log[i];
+    for (std::size_t i = logBefore; i < s.fake.log.size(); ++i) {
+        EXPECT_NE(s.fake.log[i].rfind("CreateFile ", 0), 0u) << s.fake.log[i];
     }
 }
 

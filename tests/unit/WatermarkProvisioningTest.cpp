@@ -28,18 +28,18 @@ std::vector<std::uint8_t> pngOfWidth(std::uint32_t width) {
 
 class WatermarkProvisioning : public ::testing::Test {
 protected:
-    FakePlatform platform;
+    FakePlatform fake;
     std::shared_ptr<const Picture> provided;
 
     void provide() {
         provided = provideWatermark(
-            {.files = platform, .library = platform, .boxes = platform, .codePage = platform},
-            platform.system, kSecondSource);
+            {.files = fake.files, .library = fake.files, .boxes = fake.window, .codePage = fake.codePage},
+            fake.files.system, kSecondSource);
     }
 
     std::vector<std::string> fileCalls() const {
         std::vector<std::string> calls;
-        for (const std::string& entry : platform.log) {
+        for (const std::string& entry : fake.log) {
             if (entry.rfind("ReadFile", 0) == 0 || entry.rfind("FileCopy", 0) == 0 ||
                 entry.rfind("MessageBox", 0) == 0 || entry.rfind("CreateDirectory", 0) == 0) {
                 calls.push_back(entry);
@@ -50,46 +50,46 @@ protected:
 };
 
 TEST_F(WatermarkProvisioning, CachedFileIsReadAndSourcesIgnored) {
-    platform.files[kCache] = pngOfWidth(7);
-    platform.files[kFirstSource] = pngOfWidth(8);
-    platform.files[kSecondSource] = pngOfWidth(9);
+    fake.files.files[kCache] = pngOfWidth(7);
+    fake.files.files[kFirstSource] = pngOfWidth(8);
+    fake.files.files[kSecondSource] = pngOfWidth(9);
     provide();
     ASSERT_NE(provided, nullptr);
     EXPECT_EQ(provided->width(), 7);
     EXPECT_EQ(provided->height(), 2);
     EXPECT_EQ(fileCalls(), (std::vector<std::string>{"ReadFile " + kCache}));
-    EXPECT_TRUE(platform.boxes.empty());
+    EXPECT_TRUE(fake.window.boxes.empty());
 }
 
 TEST_F(WatermarkProvisioning, SystemFolderSourceIsCopiedToTheCacheThenTheCacheRead) {
-    platform.files[kFirstSource] = pngOfWidth(8);
-    platform.files[kSecondSource] = pngOfWidth(9);
+    fake.files.files[kFirstSource] = pngOfWidth(8);
+    fake.files.files[kSecondSource] = pngOfWidth(9);
     provide();
     EXPECT_EQ(provided->width(), 8);
-    EXPECT_EQ(platform.files[kCache], platform.files[kFirstSource]);
+    EXPECT_EQ(fake.files.files[kCache], fake.files.files[kFirstSource]);
     EXPECT_EQ(fileCalls(),
               (std::vector<std::string>{"FileCopy " + kFirstSource + " -> " + kCache, "ReadFile " + kCache}));
 }
 
 TEST_F(WatermarkProvisioning, ProgramFolderSourceIsCopiedWhenTheSystemFolderHasNone) {
-    platform.files[kSecondSource] = pngOfWidth(9);
+    fake.files.files[kSecondSource] = pngOfWidth(9);
     provide();
     EXPECT_EQ(provided->width(), 9);
     EXPECT_EQ(fileCalls(), (std::vector<std::string>{"FileCopy " + kSecondSource + " -> " + kCache,
                                                      "ReadFile " + kCache}));
 
     // From now on the cache is used, whatever happens to the source.
-    platform.files[kSecondSource] = pngOfWidth(10);
+    fake.files.files[kSecondSource] = pngOfWidth(10);
     provided.reset();
-    platform.log.clear();
+    fake.log.clear();
     provide();
     EXPECT_EQ(provided->width(), 9);
     EXPECT_EQ(fileCalls(), (std::vector<std::string>{"ReadFile " + kCache}));
 }
 
 TEST_F(WatermarkProvisioning, SystemFolderWithTrailingSeparatorGetsNoSecondOne) {
-    platform.system = "C:\\";
-    platform.files["C:\\kv528.dll"] = pngOfWidth(8);
+    fake.files.system = "C:\\";
+    fake.files.files["C:\\kv528.dll"] = pngOfWidth(8);
     provide();
     EXPECT_EQ(provided->width(), 8);
     EXPECT_EQ(fileCalls(), (std::vector<std::string>{"FileCopy C:\\kv528.dll -> C:\\games_kv.dll",
@@ -97,16 +97,16 @@ TEST_F(WatermarkProvisioning, SystemFolderWithTrailingSeparatorGetsNoSecondOne) 
 }
 
 TEST_F(WatermarkProvisioning, CopiesThatMakeNoCacheAnywhereFailTheRead) {
-    platform.files[kFirstSource] = pngOfWidth(8);
-    platform.copyFails = true;
+    fake.files.files[kFirstSource] = pngOfWidth(8);
+    fake.files.copyFails = true;
     try {
         provide();
         FAIL() << "a missing cache was read";
     } catch (const Failure& failure) {
         EXPECT_EQ(std::string(failure.what()), "Cannot open file \"" + kUserCache + "\".");
     }
-    EXPECT_EQ(platform.files.count(kCache), 0u);
-    EXPECT_EQ(platform.files.count(kUserCache), 0u);
+    EXPECT_EQ(fake.files.files.count(kCache), 0u);
+    EXPECT_EQ(fake.files.files.count(kUserCache), 0u);
     EXPECT_EQ(fileCalls(), (std::vector<std::string>{
                                "FileCopy " + kFirstSource + " -> " + kCache, "CreateDirectory " + kUserFolder,
                                "FileCopy " + kFirstSource + " -> " + kUserCache, "ReadFile " + kUserCache}));
@@ -116,21 +116,21 @@ TEST_F(WatermarkProvisioning, CopiesThatMakeNoCacheAnywhereFailTheRead) {
 // the copy lands in the user's own folder, which is read then and at every
 // later start, whatever happens to the source.
 TEST_F(WatermarkProvisioning, UnwritableSystemFolderGetsTheCopyInTheUsersFolder) {
-    platform.unwritableFolders.insert(platform.system);
-    platform.files[kSecondSource] = pngOfWidth(9);
+    fake.files.unwritableFolders.insert(fake.files.system);
+    fake.files.files[kSecondSource] = pngOfWidth(9);
     provide();
     EXPECT_EQ(provided->width(), 9);
-    EXPECT_TRUE(platform.boxes.empty());
-    EXPECT_EQ(platform.files.count(kCache), 0u);
-    EXPECT_EQ(platform.files[kUserCache], platform.files[kSecondSource]);
+    EXPECT_TRUE(fake.window.boxes.empty());
+    EXPECT_EQ(fake.files.files.count(kCache), 0u);
+    EXPECT_EQ(fake.files.files[kUserCache], fake.files.files[kSecondSource]);
     EXPECT_EQ(fileCalls(),
               (std::vector<std::string>{
                   "FileCopy " + kSecondSource + " -> " + kCache, "CreateDirectory " + kUserFolder,
                   "FileCopy " + kSecondSource + " -> " + kUserCache, "ReadFile " + kUserCache}));
 
-    platform.files.erase(kSecondSource);
+    fake.files.files.erase(kSecondSource);
     provided.reset();
-    platform.log.clear();
+    fake.log.clear();
     provide();
     EXPECT_EQ(provided->width(), 9);
     EXPECT_EQ(fileCalls(), (std::vector<std::string>{"ReadFile " + kUserCache}));
@@ -149,14 +149,14 @@ TEST_F(WatermarkProvisioning, CacheInTheSystemFolderWinsOverTheUsersCopy) {
     for (const auto& c : cases) {
         FakePlatform fresh;
         if (c.systemCache) {
-            fresh.files[kCache] = pngOfWidth(7);
+            fresh.files.files[kCache] = pngOfWidth(7);
         }
-        fresh.makeFolders(kUserFolder);
-        fresh.files[kUserCache] = pngOfWidth(11);
-        fresh.files[kFirstSource] = pngOfWidth(8);
-        const std::shared_ptr<const Picture> picture =
-            provideWatermark({.files = fresh, .library = fresh, .boxes = fresh, .codePage = fresh},
-                             fresh.system, kSecondSource);
+        fresh.files.makeFolders(kUserFolder);
+        fresh.files.files[kUserCache] = pngOfWidth(11);
+        fresh.files.files[kFirstSource] = pngOfWidth(8);
+        const std::shared_ptr<const Picture> picture = provideWatermark(
+            {.files = fresh.files, .library = fresh.files, .boxes = fresh.window, .codePage = fresh.codePage},
+            fresh.files.system, kSecondSource);
         EXPECT_EQ(picture->width(), static_cast<int>(c.expectedWidth)) << c.name;
         EXPECT_EQ(fresh.countLog("ReadFile " + c.read), 1u) << c.name;
         EXPECT_EQ(fresh.countLog("FileCopy " + kFirstSource + " -> " + kCache), 0u) << c.name;
@@ -164,9 +164,9 @@ TEST_F(WatermarkProvisioning, CacheInTheSystemFolderWinsOverTheUsersCopy) {
 }
 
 TEST_F(WatermarkProvisioning, WithoutAUsersFolderOnlyTheSystemFolderIsTried) {
-    platform.localAppData.clear();
-    platform.files[kFirstSource] = pngOfWidth(8);
-    platform.copyFails = true;
+    fake.files.localAppData.clear();
+    fake.files.files[kFirstSource] = pngOfWidth(8);
+    fake.files.copyFails = true;
     EXPECT_THROW(provide(), Failure);
     EXPECT_EQ(fileCalls(),
               (std::vector<std::string>{"FileCopy " + kFirstSource + " -> " + kCache, "ReadFile " + kCache}));
@@ -175,8 +175,8 @@ TEST_F(WatermarkProvisioning, WithoutAUsersFolderOnlyTheSystemFolderIsTried) {
 TEST_F(WatermarkProvisioning, NoSourceShowsTheNoticeAndReadsNothing) {
     provide();
     EXPECT_EQ(provided, nullptr);
-    ASSERT_EQ(platform.boxes.size(), 1u);
-    const BoxCall& box = platform.boxes[0];
+    ASSERT_EQ(fake.window.boxes.size(), 1u);
+    const BoxCall& box = fake.window.boxes[0];
     EXPECT_EQ(box.text, "kv528.dll文件不存在!");
     EXPECT_EQ(box.caption, "提示");
     EXPECT_EQ(box.owner, BoxOwner::MainWindow);
@@ -187,15 +187,15 @@ TEST_F(WatermarkProvisioning, NoSourceShowsTheNoticeAndReadsNothing) {
 
 TEST_F(WatermarkProvisioning, CacheThatIsNotAPngFailsWithTheReadersMessageAndStays) {
     const std::vector<std::uint8_t> text = {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g', '\n'};
-    platform.files[kCache] = text;
-    platform.files[kFirstSource] = pngOfWidth(8);
+    fake.files.files[kCache] = text;
+    fake.files.files[kFirstSource] = pngOfWidth(8);
     try {
         provide();
         FAIL() << "the text file was accepted";
     } catch (const Failure& failure) {
         EXPECT_NE(std::string(failure.what()).find("signature"), std::string::npos) << failure.what();
     }
-    EXPECT_EQ(platform.files[kCache], text);
+    EXPECT_EQ(fake.files.files[kCache], text);
     EXPECT_EQ(fileCalls(), (std::vector<std::string>{"ReadFile " + kCache}));
 }
 

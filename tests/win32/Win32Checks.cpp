@@ -17,7 +17,7 @@
 #include "base/Failure.h"
 #include "base/PathFailures.h"
 #include "platform/win32/Handles.h"
-#include "platform/win32/MakePlatform.h"
+#include "platform/win32/Win32Platform.h"
 #include "platform/win32/ScreenCapture.h"
 #include "platform/win32/SessionInstance.h"
 #include "tests/win32/GdiObjects.h"
@@ -48,18 +48,18 @@ std::string failureText(Action action) {
 
 std::u16string wide(const std::string& ascii) { return {ascii.begin(), ascii.end()}; }
 
-void writeBytes(Platform& platform, const std::string& path, const std::string& bytes) {
-    platform.createReadWriteFile(path)->write(
+void writeBytes(const Platform& platform, const std::string& path, const std::string& bytes) {
+    platform.files.createReadWriteFile(path)->write(
         {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
 }
 
-std::string readBytes(Platform& platform, const std::string& path) {
+std::string readBytes(const Platform& platform, const std::string& path) {
     std::vector<std::uint8_t> bytes;
-    platform.readFile(path, bytes);
+    platform.files.readFile(path, bytes);
     return {bytes.begin(), bytes.end()};
 }
 
-void checkFolderCreation(Platform& platform, const std::string& root) {
+void checkFolderCreation(const Platform& platform, const std::string& root) {
     struct Case {
         const char* name;
         std::string folder;  // handed to the library
@@ -74,8 +74,9 @@ void checkFolderCreation(Platform& platform, const std::string& root) {
     };
     for (const Case& c : cases) {
         std::u16string saveDir = wide(c.folder);
-        platform.CrFloder2006(saveDir);
-        check(platform.directoryExists(c.made), std::string("CrFloder2006 makes the folder: ") + c.name);
+        platform.library.CrFloder2006(saveDir);
+        check(platform.files.directoryExists(c.made),
+              std::string("CrFloder2006 makes the folder: ") + c.name);
         check(saveDir == wide(c.folder),
               std::string("CrFloder2006 leaves the variable's string as it was: ") + c.name);
     }
@@ -83,27 +84,28 @@ void checkFolderCreation(Platform& platform, const std::string& root) {
     // A plain file in the way stays a file and the call returns quietly.
     writeBytes(platform, root + "\\blocked", "x");
     std::u16string blocked = wide(root + "\\blocked");
-    platform.CrFloder2006(blocked);
-    check(platform.fileExists(root + "\\blocked") && !platform.directoryExists(root + "\\blocked"),
-          "CrFloder2006 over a plain file leaves the file");
+    platform.library.CrFloder2006(blocked);
+    check(
+        platform.files.fileExists(root + "\\blocked") && !platform.files.directoryExists(root + "\\blocked"),
+        "CrFloder2006 over a plain file leaves the file");
 
     std::u16string empty;
-    platform.CrFloder2006(empty);
+    platform.library.CrFloder2006(empty);
     check(empty.empty(), "CrFloder2006 with an empty string returns it empty");
 }
 
-void checkFileCopy(Platform& platform, const std::string& root) {
+void checkFileCopy(const Platform& platform, const std::string& root) {
     writeBytes(platform, root + "\\source.png", "first source");
-    platform.FileCopy(root + "\\source.png", root + "\\copy.png");
+    platform.library.FileCopy(root + "\\source.png", root + "\\copy.png");
     check(readBytes(platform, root + "\\copy.png") == "first source", "FileCopy copies the content");
 
     writeBytes(platform, root + "\\other.png", "second");
-    platform.FileCopy(root + "\\other.png", root + "\\copy.png");
+    platform.library.FileCopy(root + "\\other.png", root + "\\copy.png");
     check(readBytes(platform, root + "\\copy.png") == "first source",
           "FileCopy leaves an existing destination alone");
 
-    platform.FileCopy(root + "\\missing.png", root + "\\never.png");
-    check(!platform.fileExists(root + "\\never.png"), "FileCopy of a missing source makes nothing");
+    platform.library.FileCopy(root + "\\missing.png", root + "\\never.png");
+    check(!platform.files.fileExists(root + "\\never.png"), "FileCopy of a missing source makes nothing");
 }
 
 std::span<const std::uint8_t> bytesOf(const std::string& text) {
@@ -130,11 +132,11 @@ std::string viewedBytes(const std::string& path) {
 // The capture's one handle: others may read the path but not write it while
 // it is held; its copy-on-write view shows what it wrote and keeps what is
 // drawn on it to itself; starting over empties the file at once.
-void checkReadWriteFile(Platform& platform, const std::string& root) {
+void checkReadWriteFile(const Platform& platform, const std::string& root) {
     const std::string path = root + "\\held.jpg";
     writeBytes(platform, path, "what was there");
     {
-        const std::unique_ptr<ReadWriteFile> file = platform.createReadWriteFile(path);
+        const std::unique_ptr<ReadWriteFile> file = platform.files.createReadWriteFile(path);
         check(viewedBytes(path).empty(), "createReadWriteFile empties what was there");
         file->write(bytesOf("a bitmap file"));
         {
@@ -155,7 +157,7 @@ void checkReadWriteFile(Platform& platform, const std::string& root) {
     check(readBytes(platform, path) == "jpeg", "the file ends where the last write after startOver ended");
 }
 
-void checkFiles(Platform& platform, const std::string& root) {
+void checkFiles(const Platform& platform, const std::string& root) {
     writeBytes(platform, root + "\\data.bin", std::string("\0\1\2\3", 4));
     writeBytes(platform, root + "\\data.bin", "ab");
     check(readBytes(platform, root + "\\data.bin") == "ab", "createReadWriteFile empties what was there");
@@ -163,13 +165,13 @@ void checkFiles(Platform& platform, const std::string& root) {
     std::vector<std::uint8_t> buffer;
     buffer.reserve(4096);
     const std::uint8_t* storage = buffer.data();
-    platform.readFile(root + "\\data.bin", buffer);
+    platform.files.readFile(root + "\\data.bin", buffer);
     check(buffer.size() == 2 && buffer.data() == storage, "readFile keeps the buffer's storage");
 
     checkReadWriteFile(platform, root);
 
     const std::string createText =
-        failureText([&] { platform.createReadWriteFile(root + "\\no\\such\\x.jpg"); });
+        failureText([&] { platform.files.createReadWriteFile(root + "\\no\\such\\x.jpg"); });
     check(createText.find(root + "\\no\\such\\x.jpg") != std::string::npos,
           "createReadWriteFile in a missing folder fails naming the path: " + createText);
     const std::string readText = failureText([&] { readBytes(platform, root + "\\absent.png"); });
@@ -188,30 +190,32 @@ void checkFiles(Platform& platform, const std::string& root) {
         {root + "\\nothing", false, false},
     };
     for (const Case& c : cases) {
-        check(platform.fileExists(c.path) == c.isFile && platform.directoryExists(c.path) == c.isFolder,
+        check(platform.files.fileExists(c.path) == c.isFile &&
+                  platform.files.directoryExists(c.path) == c.isFolder,
               "file and folder tests tell apart " + c.path);
     }
 }
 
-void checkProfile(Platform& platform, const std::string& root) {
+void checkProfile(const Platform& platform, const std::string& root) {
     const std::string file = root + "\\Config.ini";
-    platform.writeProfileString(file, "setting", "FileSavePath", "D:\\shots\\");
-    platform.writeProfileString(file, "setting", "FileSavePath", "E:\\again\\");
-    platform.flushProfile(file);
+    platform.profiles.writeProfileString(file, "setting", "FileSavePath", "D:\\shots\\");
+    platform.profiles.writeProfileString(file, "setting", "FileSavePath", "E:\\again\\");
+    platform.profiles.flushProfile(file);
     const std::string text = readBytes(platform, file);
     check(text.find("[setting]") != std::string::npos &&
               text.find("FileSavePath=E:\\again\\") != std::string::npos &&
               text.find("D:\\shots") == std::string::npos,
           "the profile holds the last value written");
     const std::string missing = root + "\\no\\such\\Config.ini";
-    check(failureText([&] { platform.writeProfileString(missing, "setting", "FileSavePath", "x"); }) ==
-              "Unable to write to " + missing,
+    check(failureText([&] {
+              platform.profiles.writeProfileString(missing, "setting", "FileSavePath", "x");
+          }) == "Unable to write to " + missing,
           "a profile that cannot be written fails with \"Unable to write to <path>\"");
 }
 
 class PaintedWindow final : public WindowEvents {
 public:
-    Platform* platform = nullptr;
+    const Platform* platform = nullptr;
     Bitmap picture{400, 141, Pixel{30, 160, 90, 0}};
     int ticks = 0;
     int closes = 0;
@@ -223,14 +227,14 @@ public:
     Cursor cursorAt(int, int) override { return Cursor::Arrow; }
     void timerTick(int timerId) override {
         if (timerId == kTimerId && ++ticks == 3) {
-            platform->stopTimer(kTimerId);
-            platform->quit();
+            platform->timers.stopTimer(kTimerId);
+            platform->window.quit();
         }
     }
     const Bitmap& paint() override { return picture; }
     void closeRequested() override {
         ++closes;
-        platform->quit();
+        platform->window.quit();
     }
     void densityChanged(int) override {}
     void displayChanged() override {}
@@ -258,10 +262,10 @@ Pixel capturedPixel(ScreenImage& image, int x, int y) {
     return layout.bitsPerPixel >= 24 ? Pixel{at[0], at[1], at[2], 0} : Pixel{};
 }
 
-void checkScreenCapture(Platform& platform) {
-    const ScreenSize screen = platform.screenSize();
+void checkScreenCapture(const Platform& platform) {
+    const ScreenSize screen = platform.screen.screenSize();
     {
-        auto image = platform.captureScreen(screen);
+        auto image = platform.screen.captureScreen(screen);
         const BitmapFileLayout layout = image->layout();
         check(layout.width == screen.width && layout.height == screen.height &&
                   image->fileImage().size() == layout.fileBytes(),
@@ -285,7 +289,7 @@ void checkScreenCapture(Platform& platform) {
                       {"in height only", {screen.width, screen.height + 8}}};
         for (const auto& shape : larger) {
             for (int round = 0; round < 2; ++round) {
-                auto image = platform.captureScreen(shape.size);
+                auto image = platform.screen.captureScreen(shape.size);
                 const BitmapFileLayout layout = image->layout();
                 if (layout.bitsPerPixel < 24) {
                     break;  // the pixel reads below are for 24 and 32 bits
@@ -308,7 +312,7 @@ void checkScreenCapture(Platform& platform) {
     }
     const long before = test::GdiObjects::count().total();
     for (int cycle = 0; cycle < 20; ++cycle) {
-        auto image = platform.captureScreen({cycle % 3 == 0 ? 320 : screen.width, screen.height});
+        auto image = platform.screen.captureScreen({cycle % 3 == 0 ? 320 : screen.width, screen.height});
     }
     const long after = test::GdiObjects::count().total();
     // At most the one bitmap kept for the next capture (and its DC).
@@ -316,11 +320,11 @@ void checkScreenCapture(Platform& platform) {
                                    std::to_string(before) + " before, " + std::to_string(after) + " after)");
 }
 
-void checkWindowAndCapture(Platform& platform) {
+void checkWindowAndCapture(const Platform& platform) {
     PaintedWindow events;
     events.platform = &platform;
-    platform.setApplicationTitle("kv528");
-    platform.createMainWindow(events, 400, 141);
+    platform.window.setApplicationTitle("kv528");
+    platform.window.createMainWindow(events, 400, 141);
     const HWND window = ::FindWindowW(L"TfrmMain", L"kv528");
     check(window != nullptr && !::IsWindowVisible(window), "the main window is created hidden");
     const LONG_PTR style = ::GetWindowLongPtrW(window, GWL_STYLE);
@@ -357,41 +361,41 @@ void checkWindowAndCapture(Platform& platform) {
                    reinterpret_cast<LPARAM>(&suggested));
     check(largeIconWidth() == iconAt96, "the large icon is back at its size for 96 pixels per inch");
 
-    platform.createPathBox(99, 106, 217, 18, 11);
-    platform.setPathBoxText("C:\\Users\\me\\Desktop\\kv528");
+    platform.window.createPathBox(99, 106, 217, 18, 11);
+    platform.window.setPathBoxText("C:\\Users\\me\\Desktop\\kv528");
     char shown[MAX_PATH] = {};
     ::GetWindowTextA(::FindWindowExW(window, nullptr, L"Edit", nullptr), shown, MAX_PATH);
     check(std::string(shown) == "C:\\Users\\me\\Desktop\\kv528", "the path box shows its text");
 
-    const ScreenSize screen = platform.screenSize();
+    const ScreenSize screen = platform.screen.screenSize();
     const int left = (screen.width - 400) / 2;
     const int top = (screen.height - 141) / 2;
-    platform.showMainWindow(left, top);
+    platform.window.showMainWindow(left, top);
     RECT area{};
     ::GetWindowRect(window, &area);
     check(area.left == left && area.top == top && area.right - area.left == 400 &&
               area.bottom - area.top == 141,
           "the shown window is 400 x 141 where it was placed");
 
-    check(platform.startTimer(PaintedWindow::kTimerId, 50), "a timer starts");
-    platform.runMessageLoop();  // the third tick quits
+    check(platform.timers.startTimer(PaintedWindow::kTimerId, 50), "a timer starts");
+    platform.window.runMessageLoop();  // the third tick quits
     check(events.ticks == 3, "timer ticks arrive through the message loop");
 
     // What was painted is what a screen capture sees, under the path box's
     // few pixels.
-    auto image = platform.captureScreen(screen);
+    auto image = platform.screen.captureScreen(screen);
     const Pixel seen = capturedPixel(*image, left + 20, top + 20);
     check(seen.blue == 30 && seen.green == 160 && seen.red == 90,
           "the capture shows the painted window at its place");
 
-    platform.moveWindow(screen.width - 88, -18);
-    platform.setClientSize(88, 19);
+    platform.window.moveWindow(screen.width - 88, -18);
+    platform.window.setClientSize(88, 19);
     ::GetWindowRect(window, &area);
     check(area.left == screen.width - 88 && area.top == -18 && area.right - area.left == 88 &&
               area.bottom - area.top == 19,
           "the window docks as an 88 x 19 bar at the top edge");
 
-    platform.minimizeApplication();
+    platform.window.minimizeApplication();
     check(::IsIconic(window) != FALSE, "minimising leaves the window iconic");
     ::ShowWindow(window, SW_RESTORE);
     ::GetWindowRect(window, &area);
@@ -399,13 +403,13 @@ void checkWindowAndCapture(Platform& platform) {
 
     check(::SendMessageW(window, WM_QUERYENDSESSION, 0, 0) == TRUE, "the window agrees to end the session");
     ::PostMessageW(window, WM_CLOSE, 0, 0);
-    platform.runMessageLoop();
+    platform.window.runMessageLoop();
     check(events.closes == 1 && ::IsWindow(window), "a close request goes to the logic, the window stays");
 
-    platform.destroyMainWindow();
+    platform.window.destroyMainWindow();
     check(!::IsWindow(window), "destroying the main window removes it");
-    platform.destroyMainWindow();
-    check(!platform.startTimer(PaintedWindow::kTimerId, 50), "no timer starts without the window");
+    platform.window.destroyMainWindow();
+    check(!platform.timers.startTimer(PaintedWindow::kTimerId, 50), "no timer starts without the window");
 }
 
 // Messages of this thread's windows, for up to `timeout_ms` or until `done`.
@@ -422,11 +426,13 @@ void pumpMessagesUntil(Done done, DWORD timeout_ms) {
 }
 
 void checkSessionInstance() {
-    auto first = makeWin32Platform();
-    const auto second = makeWin32Platform();
-    check(first->claimSessionInstance() && first->claimSessionInstance(),
+    auto firstProgram = std::make_unique<Win32Platform>();
+    const Win32Platform secondProgram;
+    const Platform& first = firstProgram->platform();
+    const Platform& second = secondProgram.platform();
+    check(first.session.claimSessionInstance() && first.session.claimSessionInstance(),
           "the first start claims the session's one program and keeps the claim");
-    check(!second->claimSessionInstance(), "a second start finds the claim taken");
+    check(!second.session.claimSessionInstance(), "a second start finds the claim taken");
     {
         const std::wstring local = win32::kSessionInstanceMutex;
         const std::wstring global = L"Global\\" + local.substr(local.find(L'\\') + 1);
@@ -437,38 +443,43 @@ void checkSessionInstance() {
     }  // the names open no longer: only the claim keeps the mutex
 
     PaintedWindow events;
-    events.platform = first.get();
-    first->setApplicationTitle("kv528 session check");
-    first->createMainWindow(events, 400, 141);
-    first->showMainWindow(10, 10);
+    events.platform = &first;
+    first.window.setApplicationTitle("kv528 session check");
+    first.window.createMainWindow(events, 400, 141);
+    first.window.showMainWindow(10, 10);
     const HWND window = ::FindWindowW(L"TfrmMain", L"kv528 session check");
-    first->minimizeApplication();
-    check(second->askRunningInstanceForward("kv528 session check"),
+    first.window.minimizeApplication();
+    check(second.session.askRunningInstanceForward("kv528 session check"),
           "a second start finds the running program's window");
     pumpMessagesUntil([&] { return events.forwardRequests != 0; }, 2000);
     check(events.forwardRequests == 1, "its request reaches the running window as an event of its own");
-    first->bringWindowForward();
+    first.session.bringWindowForward();
     check(::IsIconic(window) == FALSE && ::IsWindowVisible(window) != FALSE,
           "bringing the window forward restores it from the taskbar");
-    first->destroyMainWindow();
-    check(!second->askRunningInstanceForward("kv528 session check"), "without the window nothing is asked");
+    first.window.destroyMainWindow();
+    check(!second.session.askRunningInstanceForward("kv528 session check"),
+          "without the window nothing is asked");
 
-    first.reset();
-    check(second->claimSessionInstance(),
+    firstProgram.reset();
+    check(second.session.claimSessionInstance(),
           "once the first program is gone, the next start claims the session");
 }
 
-void checkCodePage(Platform& platform) {
+void checkCodePage(const Platform& platform) {
     const std::string ascii = "C:\\kv528\\shots";
-    check(platform.wideToAnsi(platform.ansiToWide(ascii)) == ascii, "ANSI text survives a round trip");
-    check(platform.ansiToWide("").empty() && platform.wideToAnsi(u"").empty(), "empty text stays empty");
+    check(platform.codePage.wideToAnsi(platform.codePage.ansiToWide(ascii)) == ascii,
+          "ANSI text survives a round trip");
+    check(platform.codePage.ansiToWide("").empty() && platform.codePage.wideToAnsi(u"").empty(),
+          "empty text stays empty");
     if (::GetACP() == 936) {
         const std::string nihao = "\xC4\xE3\xBA\xC3";
-        check(platform.ansiToWide(nihao) == u"\u4F60\u597D", "code page 936 text converts");
-        check(platform.wideToAnsi(u"C:\\\u4F60\u597D") == "C:\\" + nihao, "code page 936 text converts back");
-        check(platform.isLeadByte(0xC4) && !platform.isLeadByte('\\'), "code page 936 lead bytes");
+        check(platform.codePage.ansiToWide(nihao) == u"\u4F60\u597D", "code page 936 text converts");
+        check(platform.codePage.wideToAnsi(u"C:\\\u4F60\u597D") == "C:\\" + nihao,
+              "code page 936 text converts back");
+        check(platform.codePage.isLeadByte(0xC4) && !platform.codePage.isLeadByte('\\'),
+              "code page 936 lead bytes");
     } else {
-        check(!platform.isLeadByte(0xC4), "no lead bytes outside double-byte code pages");
+        check(!platform.codePage.isLeadByte(0xC4), "no lead bytes outside double-byte code pages");
     }
     // No best-fit substitute: "Ł" is not "L", a fullwidth "＼" no separator
     // (code page 936 has that character of its own), and a character without
@@ -478,7 +489,7 @@ void checkCodePage(Platform& platform) {
         outside.push_back(u"C:\\t\\a\uFF3C..\uFF3Cb");
     }
     for (const std::u16string& path : outside) {
-        const std::string text = failureText([&] { platform.wideToAnsi(path); });
+        const std::string text = failureText([&] { platform.codePage.wideToAnsi(path); });
         check(text.find("cannot hold") != std::string::npos,
               "a path the code page cannot hold does not convert: " + utf8Of(path));
     }
@@ -510,17 +521,18 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string root = argv[1];
-    auto platform = makeWin32Platform();
-    platform->initialiseCom();
+    const Win32Platform win32;
+    const Platform& platform = win32.platform();
+    platform.window.initialiseCom();
     try {
-        checkFolderCreation(*platform, root);
-        checkFileCopy(*platform, root);
-        checkFiles(*platform, root);
-        checkProfile(*platform, root);
-        checkCodePage(*platform);
+        checkFolderCreation(platform, root);
+        checkFileCopy(platform, root);
+        checkFiles(platform, root);
+        checkProfile(platform, root);
+        checkCodePage(platform);
         checkLibrarySearch();
-        checkScreenCapture(*platform);
-        checkWindowAndCapture(*platform);
+        checkScreenCapture(platform);
+        checkWindowAndCapture(platform);
         checkSessionInstance();
     } catch (const std::exception& error) {
         check(false, std::string("unexpected failure: ") + error.what());

@@ -1,4 +1,4 @@
-#include "platform/fake/FakeScreenImage.h"
+#include "platform/fake/FakeScreen.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,7 +6,6 @@
 
 #include "base/Failure.h"
 #include "base/ScreenColours.h"
-#include "platform/fake/FakePlatform.h"
 
 namespace kv528 {
 namespace {
@@ -79,6 +78,8 @@ private:
     std::vector<Pixel> colours_;
 };
 
+}  // namespace
+
 // One capture: the screen's device context and the bitmap, the screen
 // copied in; both released in the program's order, bitmap first. The
 // bitmap's memory is kept for the next capture, as the Windows platform
@@ -86,38 +87,38 @@ private:
 // it.
 class FakeScreenImage final : public ScreenImage {
 public:
-    FakeScreenImage(FakePlatform& platform, ScreenSize size)
-        : platform_(platform), layout_{size.width, size.height, platform.screenBitsPerPixel} {
+    FakeScreenImage(FakeScreen& screen, ScreenSize size)
+        : screen_(screen), layout_{size.width, size.height, screen.bitsPerPixel} {
         if (!isBitmapFileDepth(layout_.bitsPerPixel) || size.width <= 0 || size.height <= 0) {
             throw Failure("Unable to create the screen bitmap");
         }
-        ++platform_.liveScreenDCs;
-        platform_.log.push_back("GetDC");
-        memory_.swap(platform_.spareScreenMemory);
+        ++screen_.liveDCs;
+        screen_.log_.push_back("GetDC");
+        memory_.swap(screen_.spareMemory);
         try {
             memory_.resize(static_cast<std::size_t>(layout_.fileBytes()));
         } catch (...) {
             // No bitmap: the context goes back at once, as the Windows
             // platform's handles do when CreateDIBSection fails.
-            platform_.spareScreenMemory.swap(memory_);
-            --platform_.liveScreenDCs;
-            platform_.log.push_back("ReleaseDC");
+            screen_.spareMemory.swap(memory_);
+            --screen_.liveDCs;
+            screen_.log_.push_back("ReleaseDC");
             throw;
         }
-        ++platform_.liveScreenBitmaps;
-        platform_.log.push_back("CreateBitmap");
-        if (platform_.beforeScreenCopy) {
-            platform_.beforeScreenCopy();
+        ++screen_.liveBitmaps;
+        screen_.log_.push_back("CreateBitmap");
+        if (screen_.beforeCopy) {
+            screen_.beforeCopy();
         }
-        platform_.log.push_back("BitBlt");
+        screen_.log_.push_back("BitBlt");
         copyScreen();
     }
     ~FakeScreenImage() override {
-        platform_.spareScreenMemory.swap(memory_);
-        --platform_.liveScreenBitmaps;
-        platform_.log.push_back("DeleteBitmap");
-        --platform_.liveScreenDCs;
-        platform_.log.push_back("ReleaseDC");
+        screen_.spareMemory.swap(memory_);
+        --screen_.liveBitmaps;
+        screen_.log_.push_back("DeleteBitmap");
+        --screen_.liveDCs;
+        screen_.log_.push_back("ReleaseDC");
     }
     FakeScreenImage(const FakeScreenImage&) = delete;
     FakeScreenImage& operator=(const FakeScreenImage&) = delete;
@@ -135,7 +136,7 @@ private:
             *table++ = colour.red;
             *table++ = 0;
         }
-        const Bitmap& screen = platform_.screen;
+        const Bitmap& screen = screen_.picture;
         const int w = std::min(layout_.width, screen.width());
         const int h = std::min(layout_.height, screen.height());
         const auto stride = static_cast<std::size_t>(layout_.rowBytes());
@@ -153,15 +154,30 @@ private:
         }
     }
 
-    FakePlatform& platform_;
+    FakeScreen& screen_;
     BitmapFileLayout layout_;
     std::vector<std::uint8_t> memory_;
 };
 
-}  // namespace
+void FakeScreen::changeDensity(int newDpi) {
+    dpi = newDpi;
+    log_.push_back("DpiChanged " + std::to_string(newDpi));
+    if (window_.events != nullptr) {
+        window_.events->densityChanged(newDpi);
+    }
+}
 
-std::unique_ptr<ScreenImage> makeFakeScreenImage(FakePlatform& platform, ScreenSize size) {
-    return std::make_unique<FakeScreenImage>(platform, size);
+void FakeScreen::changeDisplay(Bitmap newPicture) {
+    picture = std::move(newPicture);
+    log_.push_back("DisplayChange " + std::to_string(picture.width()) + "x" +
+                   std::to_string(picture.height()));
+    if (window_.hearsEvents()) {
+        window_.events->displayChanged();
+    }
+}
+
+std::unique_ptr<ScreenImage> FakeScreen::captureScreen(ScreenSize size) {
+    return std::make_unique<FakeScreenImage>(*this, size);
 }
 
 }  // namespace kv528
