@@ -75,7 +75,7 @@ BrandingText "${PRODUCT} ${KV528_VERSION}"
 !define MUI_ABORTWARNING
 !define MUI_COMPONENTSPAGE_NODESC
 
-!define MUI_PAGE_CUSTOMFUNCTION_LEAVE OwnFolder
+!define MUI_PAGE_CUSTOMFUNCTION_LEAVE OwnFolderOnPage
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_INSTFILES
@@ -105,6 +105,8 @@ Var EarlierFolder
 ; What setup finds in the folder it installs into: "record" (an install with a record),
 ; "unrecorded" (an install by a version before the record), or "" (none).
 Var EarlierHere
+; For "unrecorded": whether that version noted a Desktop shortcut it made (1) or not.
+Var EarlierDesktopShortcut
 
 ; The running program holds a mutex of this name in the user's session for as long as
 ; it runs. $0 is 0 once no program runs, 1 when the user (or silent mode) gives up.
@@ -304,6 +306,15 @@ Function OwnFolder
   Pop $0
 FunctionEnd
 
+; The page takes the folder from its text box once more as it goes: the box gets it.
+!define IDC_DIR 1019
+Function OwnFolderOnPage
+  Call OwnFolder
+  FindWindow $0 "#32770" "" $HWNDPARENT
+  GetDlgItem $0 $0 ${IDC_DIR}
+  SendMessage $0 ${WM_SETTEXT} 0 "STR:$INSTDIR"
+FunctionEnd
+
 ; Whether an earlier version's uninstall entry names the uninstaller in $INSTDIR: then
 ; the files there by the names it removed are that version's.
 !macro KV528_UNRECORDED_INSTALL_IN FOLDER RESULT
@@ -383,11 +394,8 @@ Function IsEarlierShortcut
     ; That version always made the Start-menu one, and noted a Desktop one it made.
     ${If} $2 == "StartMenu"
       StrCpy $0 1
-    ${Else}
-      ReadRegDWORD $3 HKCU "${UNINSTALL_KEY}" "DesktopShortcut"
-      ${If} $3 = 1
-        StrCpy $0 1
-      ${EndIf}
+    ${ElseIf} $EarlierDesktopShortcut = 1
+      StrCpy $0 1
     ${EndIf}
   ${EndIf}
 FunctionEnd
@@ -447,6 +455,7 @@ Section "!$(SectionProgram)" SecProgram
     !insertmacro KV528_UNRECORDED_INSTALL_IN $INSTDIR $0
     ${If} $0 = 1
       StrCpy $EarlierHere "unrecorded"
+      ReadRegDWORD $EarlierDesktopShortcut HKCU "${UNINSTALL_KEY}" "DesktopShortcut"
     ${EndIf}
   ${EndIf}
 

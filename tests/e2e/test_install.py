@@ -568,3 +568,39 @@ def test_setup_pages_follow_the_system_language(prefix, wintool, setup_program, 
     finally:
         setup.kill()
         setup.wait()
+
+
+IDOK = 1
+
+
+def test_folder_typed_on_the_setup_page_gets_a_kv528_folder_inside(prefix, wintool, setup_program, installation):
+    """Browse appends kv528 to the folder picked; a folder typed on the page gets it as
+    setup goes on."""
+    parent = installation.documents
+    put_files(installation, parent, OTHER_PROGRAM)
+    before = snapshot(installation.unix(parent))
+    name = os.path.basename(setup_program)
+    setup = subprocess.Popen(["wine", setup_program], env=prefix.env(LANG="C.UTF-8", LC_ALL="C.UTF-8"),
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        window = poll(lambda: wintool.windows(exe=name, visible=True), 30, 0.2, "the setup program's window")[0]
+
+        def visible(kind, text=None):
+            found = [c for c in wintool.children(window["hwnd"]) if c["visible"] and c["class"] == kind
+                     and (text is None or c["text"].replace("&", "") == text)]
+            return found or None
+        edit = poll(lambda: visible("Edit"), 10, 0.2, "the folder page")[0]
+        assert wintool.set_text(edit["hwnd"], parent) == 0
+        assert wintool.click(window["hwnd"], IDOK) == 0
+        poll(lambda: visible("SysTreeView32"), 10, 0.2, "the components page")
+        assert wintool.click(window["hwnd"], IDOK) == 0
+        poll(lambda: visible("Button", "Finish"), 60, 0.2, "the finish page")
+    finally:
+        setup.kill()
+        setup.wait()
+
+    folder = f"{parent}\\kv528"
+    assert installation.registration()["InstallLocation"] == folder
+    assert installation.listing(folder) == INSTALLED
+    assert {name: data for name, data in snapshot(installation.unix(parent)).items()
+            if not name.startswith("kv528" + os.sep)} == before
