@@ -296,8 +296,8 @@ Bitmap expectedFrame(const Bitmap& screen, const PngImage* watermark, const Bitm
                 continue;
             }
             const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + x;
-            const Pixel& s = watermark->colours[at];
-            const int a = watermark->alpha[at];
+            const Pixel& s = watermark->pixels[at];
+            const int a = s.extra;
             d = Pixel{blend(s.blue, d.blue, a), blend(s.green, d.green, a), blend(s.red, d.red, a), d.extra};
         }
     }
