@@ -6,6 +6,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "imaging/PngPicture.h"
@@ -106,35 +107,43 @@ void expectDecodedAsSamples(const PngImage& image, const RawPicture& picture,
     EXPECT_EQ(mismatches, 0);
 }
 
-class PngFormats : public ::testing::TestWithParam<Format> {};
+// How a picture is stored: sizes that leave Adam7 passes empty or partial,
+// the image data split over several chunks, and files of libpng's own writer
+// for a cross-check.
+struct Storage {
+    std::string name;
+    std::uint32_t width;
+    std::uint32_t height;
+    bool interlaced;
+    int idatCount;
+    bool libpngWriter;
+};
 
-TEST_P(PngFormats, DecodesEverySampleTo8Bits) {
-    const PngFixture fixture = fixtureFor(GetParam());
-    expectDecodedAsSamples(readPng(fixture.file()), fixture.picture, fixture.palette);
+const std::vector<Storage> kStorages = {
+    {"Plain", 13, 11, false, 1, false},      {"Interlaced1x3", 1, 3, true, 3, false},
+    {"Interlaced3x5", 3, 5, true, 3, false}, {"Interlaced13x15", 13, 15, true, 3, false},
+    {"LibpngPlain", 17, 9, false, 1, true},  {"LibpngInterlaced", 17, 9, true, 1, true},
+};
+
+class PngFormats : public ::testing::TestWithParam<std::tuple<Format, Storage>> {};
+
+TEST_P(PngFormats, DecodeEverySampleTo8Bits) {
+    const auto& [format, storage] = GetParam();
+    PngFixture fixture = fixtureFor(format, storage.width, storage.height);
+    fixture.interlaced = storage.interlaced;
+    fixture.idatCount = storage.idatCount;
+    const std::vector<std::uint8_t> file =
+        storage.libpngWriter ? libpngWrite(fixture.picture, storage.interlaced, fixture.palette)
+                             : fixture.file();
+    expectDecodedAsSamples(readPng(file), fixture.picture, fixture.palette);
 }
 
-TEST_P(PngFormats, InterlacedAndSplitDataDecodeAsThePlainFile) {
-    // Sizes that leave Adam7 passes empty or partial.
-    for (std::uint32_t side : {1u, 3u, 13u}) {
-        PngFixture fixture = fixtureFor(GetParam(), side, side + 2);
-        fixture.interlaced = true;
-        fixture.idatCount = 3;
-        SCOPED_TRACE("side " + std::to_string(side));
-        expectDecodedAsSamples(readPng(fixture.file()), fixture.picture, fixture.palette);
-    }
-}
-
-TEST_P(PngFormats, ReadsWhatLibpngsOwnWriterMakes) {
-    const PngFixture fixture = fixtureFor(GetParam(), 17, 9);
-    for (bool interlaced : {false, true}) {
-        SCOPED_TRACE(interlaced ? "interlaced" : "plain");
-        expectDecodedAsSamples(readPng(libpngWrite(fixture.picture, interlaced, fixture.palette)),
-                               fixture.picture, fixture.palette);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(AllStandard, PngFormats, ::testing::ValuesIn(kStandardFormats),
-                         [](const auto& test) { return formatName(test.param); });
+INSTANTIATE_TEST_SUITE_P(AllStandard, PngFormats,
+                         ::testing::Combine(::testing::ValuesIn(kStandardFormats),
+                                            ::testing::ValuesIn(kStorages)),
+                         [](const auto& test) {
+                             return formatName(std::get<0>(test.param)) + "_" + std::get<1>(test.param).name;
+                         });
 
 TEST(PngReader, SixteenBitDecodesAsItsHighByteTwin) {
     for (int type : {0, 2, 4, 6}) {
