@@ -454,6 +454,15 @@ bool FakePlatform::directoryExists(const std::string& path) {
 
 bool FakePlatform::fileExists(const std::string& path) { return files.count(path) != 0; }
 
+std::optional<std::uint64_t> FakePlatform::fileSize(const std::string& path) {
+    const auto file = files.find(path);
+    if (file == files.end()) {
+        return std::nullopt;
+    }
+    const auto reported = reportedFileSizes.find(path);
+    return reported != reportedFileSizes.end() ? reported->second : file->second.size();
+}
+
 std::unique_ptr<ReadWriteFile> FakePlatform::createReadWriteFile(const std::string& path) {
     log.push_back("CreateFile " + path);
     const std::string folder = parentOf(path);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@ std::unique_ptr<ReadWriteFile> createReadWriteFile(const std::string& path);
 void readWholeFile(const std::string& path, std::vector<std::uint8_t>& into);
 bool directoryExists(const std::string& path);
 bool fileExists(const std::string& path);
+std::optional<std::uint64_t> fileSize(const std::string& path);
 
 // The settings file: a Windows private profile written through the system,
 // which caches it until flushed.

@@ -233,6 +233,9 @@ std::string Win32Platform::localAppDataFolder() { return win32::localAppDataFold
 void Win32Platform::makeFolder(const std::string& path) { ::CreateDirectoryA(path.c_str(), nullptr); }
 bool Win32Platform::directoryExists(const std::string& path) { return win32::directoryExists(path); }
 bool Win32Platform::fileExists(const std::string& path) { return win32::fileExists(path); }
+std::optional<std::uint64_t> Win32Platform::fileSize(const std::string& path) {
+    return win32::fileSize(path);
+}
 
 std::unique_ptr<ReadWriteFile> Win32Platform::createReadWriteFile(const std::string& path) {
     return win32::createReadWriteFile(path);

@@ -63,6 +63,7 @@ public:
     void makeFolder(const std::string& path) override;
     bool directoryExists(const std::string& path) override;
     bool fileExists(const std::string& path) override;
+    std::optional<std::uint64_t> fileSize(const std::string& path) override;
     std::unique_ptr<ReadWriteFile> createReadWriteFile(const std::string& path) override;
     void readFile(const std::string& path, std::vector<std::uint8_t>& into) override;
     void writeProfileString(const std::string& file, const std::string& section, const std::string& key,
