@@ -1,10 +1,7 @@
 #include "imaging/PngPicture.h"
 
-#include <algorithm>
-#include <cstring>
 #include <new>
 #include <optional>
-#include <string>
 #include <utility>
 
 #include "base/Failure.h"
