@@ -217,16 +217,18 @@ def test_watermark_source_of_gigabytes_is_refused_before_it_is_copied_or_read(kv
     kv528.install()
     source = os.path.join(kv528.unix_folder, "kv528.dll")
     with open(source, "r+b") as f:
-        f.truncate(2 << 30)  # sparse: the sample picture, then two gigabytes of nothing
+        # Sparse: the sample picture, then nothing up to 5 GiB (past 4 GiB, so
+        # the size takes both halves of the directory entry).
+        f.truncate(5 << 30)
     started = time.monotonic()
     box = start_to_failure_box(kv528)
     seconds = time.monotonic() - started
     pid = unix_process(prefix, "kv528.exe")
     assert pid is not None, "no process of kv528.exe"
     peak_kb = memory_kb(pid)["VmHWM"]
-    print(f"\n[2 GiB watermark source] box after {seconds:.1f} s, peak resident size {peak_kb} kB", file=sys.stderr)
+    print(f"\n[5 GiB watermark source] box after {seconds:.1f} s, peak resident size {peak_kb} kB", file=sys.stderr)
     (text,) = box["texts"]
-    assert text == 'Watermark file too large: "C:\\kv528\\kv528.dll" is 2147483648 bytes, more than 67108864.', text
+    assert text == 'Watermark file too large: "C:\\kv528\\kv528.dll" is 5368709120 bytes, more than 67108864.', text
     assert peak_kb < SMALL_PEAK_KB, f"the program's peak resident size reached {peak_kb} kB"
     assert not os.path.exists(os.path.join(prefix.system32, "games_kv.dll"))
     after_ok_captures_carry_the_built_in_watermark(kv528, display, prefix, save_folder, box)
