@@ -14,7 +14,8 @@
 //                  previous frame's start
 //   --events FILE  one line per event: "<us> key <vk>" for each key pressed
 //                  while the game has the keyboard, "<us> active 0|1",
-//                  "<us> minimised", "<us> restored", "<us> topmost"
+//                  "<us> minimised", "<us> restored", "<us> topmost" (at
+//                  start, after a restore and after a display change)
 //   --minimise-on-deactivate
 //                  in fullscreen, minimises itself when it loses the
 //                  activation, and takes the monitor (topmost) again when
@@ -143,6 +144,12 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
             } else if (game != nullptr && wParam == SIZE_RESTORED && game->topmost &&
                        game->options.fullscreen && game->options.minimiseOnDeactivate) {
                 game->event("restored");
+                game->takeMonitor();
+            }
+            return 0;
+        case WM_DISPLAYCHANGE:
+            // A fullscreen game fits itself to the new mode and takes the monitor again.
+            if (game != nullptr && game->options.fullscreen && !IsIconic(window)) {
                 game->takeMonitor();
             }
             return 0;
