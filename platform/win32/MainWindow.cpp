@@ -1,6 +1,7 @@
 #include "platform/win32/MainWindow.h"
 
 #include "base/Failure.h"
+#include "platform/win32/ForegroundReturn.h"
 #include "platform/win32/ScreenCapture.h"
 #include "platform/win32/SessionInstance.h"
 #include "platform/win32/SystemFunction.h"
@@ -291,6 +292,14 @@ LRESULT MainWindow::handleMessage(HWND window, UINT message, WPARAM wParam, LPAR
             trackingLeave_ = false;
             events_.mouseLeaveWindow();
             return 0;
+        case WM_MOUSEACTIVATE:
+            // A click while another program (a game) is in front works the
+            // window's buttons without taking the foreground and the keyboard
+            // from it.
+            if (anotherProgramInFront() != nullptr) {
+                return MA_NOACTIVATE;
+            }
+            break;
         case WM_LBUTTONDOWN: events_.mouseDown(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); return 0;
         case WM_LBUTTONUP: events_.mouseUp(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); return 0;
         case WM_SETCURSOR:

@@ -14,6 +14,7 @@
 //                  previous frame's start
 //   --events FILE  one line per event: "<us> key <vk>" for each key pressed
 //                  while the game has the keyboard, "<us> active 0|1",
+//                  "<us> focus 0|1",
 //                  "<us> minimised", "<us> restored", "<us> topmost" (at
 //                  start, after a restore and after a display change)
 //   --minimise-on-deactivate
@@ -137,7 +138,13 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
                     ShowWindow(window, SW_MINIMIZE);
                 }
             }
-            return 0;
+            break;  // the system's handling gives the window the keyboard focus
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+            if (game != nullptr) {
+                game->event(message == WM_SETFOCUS ? "focus 1" : "focus 0");
+            }
+            break;
         case WM_SIZE:
             if (game != nullptr && wParam == SIZE_MINIMIZED) {
                 game->event("minimised");
@@ -156,8 +163,9 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         case WM_ERASEBKGND: return 1;
         case WM_CLOSE: DestroyWindow(window); return 0;
         case WM_DESTROY: PostQuitMessage(0); return 0;
-        default: return DefWindowProcW(window, message, wParam, lParam);
+        default: break;
     }
+    return DefWindowProcW(window, message, wParam, lParam);
 }
 
 bool parse(int argc, wchar_t** argv, Options& options) {
