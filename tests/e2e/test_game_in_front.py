@@ -7,11 +7,16 @@ import time
 
 import pytest
 
-from harness.drive import (BATCH_QUESTION, EXIT_QUESTION, NOTICE, PauseButtonPictures, bar_hidden_place, draw_list_picture,
+from harness.drive import (BAR_W, BATCH_QUESTION, BUTTON_W, EXIT_QUESTION, START_BUTTON, NOTICE, PauseButtonPictures, bar_hidden_place, draw_list_picture,
                            exit_point, pause_point, place, show_bar, start_capture, visible_buttons, wait_box_titled,
                            wait_no_box, wait_pause_button_shows)
 from harness.game import TestGame, order_of, stacking
 from harness.waiting import poll, stays
+from test_display_change import START_SIZE, desktop  # noqa: F401 (a fixture)
+from test_display_change import bar as bar_in_desktop
+from test_display_change import park as park_in_desktop
+from test_display_change import start as start_in_desktop
+from test_display_change import wait_place
 
 
 CAPTURE_FAILED = "请检查png文件是否存在？及保存路径是否正确？"
@@ -178,3 +183,33 @@ def test_the_batch_prompt_over_a_game_opens_above_it_and_yes_gives_the_game_its_
     # Capture goes on after Yes, with the bar above the game.
     poll(lambda: any(t > answered for t in save_folder.seen.values()), 5, 0.1, "a capture after Yes")
     assert bar_above_game(wintool, bar, game_window)
+
+
+@pytest.mark.screen(1920, 1200)
+def test_after_a_display_mode_change_the_bar_is_back_above_the_game_at_the_new_corner(
+        kv528, display, wintool, game, desktop):
+    """In a Wine virtual desktop, the only place here where the mode can change (see test_display_change)."""
+    panel = start_in_desktop(kv528, display)
+    left, top, _, _ = panel["rect"]
+    x, y, w, h = START_BUTTON
+    display.click(left + x + w // 2, top + y + h // 2)
+    park_in_desktop(display)
+    wait_place(kv528, bar_in_desktop(START_SIZE[0], shown=False), timeout=10)
+    bar = kv528.main_window()["hwnd"]
+    game.start("--fullscreen", "--mode")
+    game_window = poll(lambda: (lambda w: w if w and w["topmost"] else None)(game.window()), 10, 0.1,
+                       "the game topmost")["hwnd"]
+    poll(lambda: bar_above_game(wintool, bar, game_window), 2.5, 0.1, "the bar above the game")
+
+    # The mode changes; the game fits itself to it and takes the top again.
+    desktop(1024, 768)
+    poll(lambda: len([e for e in game.events() if e[1] == "topmost"]) >= 2, 5, 0.1, "the game on top again")
+    poll(lambda: (game.window() or {}).get("rect") == [0, 0, 1024, 768], 5, 0.1, "the game at the new size")
+    wait_place(kv528, bar_in_desktop(1024, shown=False))
+    poll(lambda: bar_above_game(wintool, bar, game_window), 2.5, 0.1, "the bar above the game again")
+    assert game_in_front_and_shown(wintool, game_window)
+
+    # Found at the new corner over the game.
+    display.pointer_to(1024 - BAR_W + BUTTON_W // 2, 0)
+    wait_place(kv528, bar_in_desktop(1024, shown=True), timeout=3)
+    assert game_in_front_and_shown(wintool, game_window)
