@@ -37,8 +37,7 @@ def game(prefix, wintool, test_dir):
 def test_the_test_game_draws_at_60_hz_over_the_screen_topmost_and_in_front_with_the_keyboard(game, display,
                                                                                           wintool):
     game.start("--fullscreen")
-    window = poll(lambda: (lambda w: w if w and w["topmost"] else None)(game.window()), 10, 0.1,
-                  "the game topmost")
+    window = game.wait_topmost()
     assert window["rect"] == [0, 0, display.width, display.height], window
     assert poll(lambda: (wintool.foreground() or {}).get("hwnd") == window["hwnd"], 5, 0.1, "the game in front")
     assert order_of(stacking(wintool), window["hwnd"]) == [0]
@@ -69,8 +68,7 @@ def test_the_bar_comes_back_above_a_game_that_made_itself_topmost_and_pauses_the
     bar = kv528.main_window()["hwnd"]
     # A game that minimises when it loses the activation shows any taking of it.
     game.start("--fullscreen", "--minimise-on-deactivate")
-    game_window = poll(lambda: (lambda w: w if w and w["topmost"] else None)(game.window()), 10, 0.1,
-                       "the game topmost")
+    game_window = game.wait_topmost()
     assert game_window["rect"] == [0, 0, display.width, display.height]
 
     # Back above the game within about a second, and it stays there; the game keeps the foreground.
@@ -105,8 +103,7 @@ def start_game_over_the_bar(kv528, display, wintool, game, *options):
     start_capture(kv528, display)
     bar = kv528.main_window()["hwnd"]
     game.start("--fullscreen", *options)
-    game_window = poll(lambda: (lambda w: w if w and w["topmost"] else None)(game.window()), 10, 0.1,
-                       "the game topmost")["hwnd"]
+    game_window = game.wait_topmost()["hwnd"]
     poll(lambda: bar_above_game(wintool, bar, game_window), 2.5, 0.1, "the bar above the game")
     assert game_in_front_and_shown(wintool, game_window)
     return bar, game_window
@@ -197,8 +194,7 @@ def test_after_a_display_mode_change_the_bar_is_back_above_the_game_at_the_new_c
     wait_place(kv528, bar_in_desktop(START_SIZE[0], shown=False), timeout=10)
     bar = kv528.main_window()["hwnd"]
     game.start("--fullscreen", "--mode")
-    game_window = poll(lambda: (lambda w: w if w and w["topmost"] else None)(game.window()), 10, 0.1,
-                       "the game topmost")["hwnd"]
+    game_window = game.wait_topmost()["hwnd"]
     poll(lambda: bar_above_game(wintool, bar, game_window), 2.5, 0.1, "the bar above the game")
 
     # The mode changes; the game fits itself to it and takes the top again.

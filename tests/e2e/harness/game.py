@@ -76,6 +76,13 @@ class TestGame:
         windows = [w for w in self.wintool.windows(exe=EXE) if w["class"] == "Kv528TestGame"]
         return windows[0] if windows else None
 
+    def wait_topmost(self, timeout=10):
+        """The game's window once it has made itself topmost."""
+        def probe():
+            window = self.window()
+            return window if window and window["topmost"] else None
+        return poll(probe, timeout, 0.1, "the game topmost")
+
 
 def stacking(wintool):
     """The visible top-level windows from the top down (Win32 order), as the helper describes them."""
