@@ -116,7 +116,7 @@ def assert_box_above(wintool, box, bar, game_window):
 
 
 def test_the_exit_question_from_the_bar_over_a_game_gives_the_game_back_its_foreground_and_keys(
-        kv528, display, wintool, game):
+        kv528, display, wintool, game, button_pictures):
     bar, game_window = start_game_over_the_bar(kv528, display, wintool, game, "--minimise-on-deactivate")
 
     # The click on the exit button leaves the game in front; the question opens above the game.
@@ -134,6 +134,9 @@ def test_the_exit_question_from_the_bar_over_a_game_gives_the_game_back_its_fore
     display.key("g")
     poll(lambda: 0x47 in game.keys(), 5, 0.1, "the key G reaching the game")
     assert bar_above_game(wintool, bar, game_window)
+    # The game's return to the front leaves the bar to be found over it, on the screen too.
+    show_bar(kv528, display, pause_point(display))
+    wait_pause_button_shows(display, button_pictures.initial)
     assert kv528.running()
 
 
