@@ -12,6 +12,7 @@
 #include "platform/WindowHost.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/PathEdit.h"
+#include "platform/win32/TopmostKeeper.h"
 
 namespace kv528::win32 {
 
@@ -71,6 +72,7 @@ private:
     UniqueIcon largeIcon_;
     HWND window_ = nullptr;
     PathEdit pathBox_;
+    TopmostKeeper topmostKeeper_;
     std::set<int> runningTimers_;
     bool trackingLeave_ = false;
     std::function<void()> sessionEnd_;
