@@ -62,8 +62,8 @@ std::shared_ptr<const Picture> provideWatermark(WatermarkServices services, cons
         } else if (services.files.fileExists(watermarkSourcePath)) {
             source = watermarkSourcePath;
         } else {
-            services.boxes.messageBox(BoxOwner::MainWindow, "kv528.dll文件不存在!", "提示", BoxButtons::Ok,
-                                      BoxIcon::Information);
+            services.boxes.messageBox(BoxOwner::MainWindow, "kv528.dll文件不存在!", kNoticeCaption,
+                                      BoxButtons::Ok, BoxIcon::Information);
             return nullptr;
         }
         refuseTooLarge(services, source);

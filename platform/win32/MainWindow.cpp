@@ -302,24 +302,12 @@ LRESULT MainWindow::handleMessage(HWND window, UINT message, WPARAM wParam, LPAR
                 return TRUE;
             }
             break;
-        case WM_TIMER:
-            if (wParam == kTopmostCheckTimerId) {
-                topmostKeeper_.check(window);
-            } else {
-                events_.timerTick(static_cast<int>(wParam));
-            }
-            return 0;
-        case WM_SETFOCUS:
-            // Like a form handing focus to its first control: the path box is
-            // the only one that takes the keyboard.
-            if (pathBox_.handle() != nullptr) {
-                ::SetFocus(pathBox_.handle());
-            }
-            return 0;
+        case WM_TIMER: timer(window, wParam); return 0;
+        case WM_SETFOCUS: focusPathBox(); return 0;
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLOREDIT:
-            if (reinterpret_cast<HWND>(lParam) == pathBox_.handle() && pathBox_.handle() != nullptr) {
-                return reinterpret_cast<LRESULT>(pathBox_.colour(reinterpret_cast<HDC>(wParam)));
+            if (const HBRUSH brush = childColour(wParam, lParam)) {
+                return reinterpret_cast<LRESULT>(brush);
             }
             break;
         case WM_CLOSE:
@@ -340,12 +328,7 @@ LRESULT MainWindow::handleMessage(HWND window, UINT message, WPARAM wParam, LPAR
             events_.displayChanged();
             return 0;
         case WM_WINDOWPOSCHANGED:
-            // A minimised window's stub is no place of the program's: the
-            // place it comes back to is what the logic keeps.
-            if (const auto* place = reinterpret_cast<const WINDOWPOS*>(lParam);
-                (place->flags & SWP_NOMOVE) == 0 && !::IsIconic(window)) {
-                events_.windowMoved(place->x, place->y);
-            }
+            positionChanged(window, *reinterpret_cast<const WINDOWPOS*>(lParam));
             break;  // DefWindowProc still sends WM_MOVE and WM_SIZE
         case WM_SYSCOLORCHANGE:
             // Handed on, as a top-level window does for its child controls.
@@ -408,6 +391,39 @@ void MainWindow::mouseMove(LPARAM lParam) {
         trackingLeave_ = ::TrackMouseEvent(&track) != FALSE;
     }
     events_.mouseMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+}
+
+// Like a form handing focus to its first control: the path box is the only
+// one that takes the keyboard.
+// The program's timers tick into the form; the window's own check of the
+// stacking order runs here.
+void MainWindow::timer(HWND window, WPARAM timerId) {
+    if (timerId == kTopmostCheckTimerId) {
+        topmostKeeper_.check(window);
+    } else {
+        events_.timerTick(static_cast<int>(timerId));
+    }
+}
+
+void MainWindow::focusPathBox() {
+    if (pathBox_.handle() != nullptr) {
+        ::SetFocus(pathBox_.handle());
+    }
+}
+
+HBRUSH MainWindow::childColour(WPARAM wParam, LPARAM lParam) {
+    if (reinterpret_cast<HWND>(lParam) != pathBox_.handle() || pathBox_.handle() == nullptr) {
+        return nullptr;
+    }
+    return pathBox_.colour(reinterpret_cast<HDC>(wParam));
+}
+
+// A minimised window's stub is no place of the program's: the place it comes
+// back to is what the logic keeps.
+void MainWindow::positionChanged(HWND window, const WINDOWPOS& place) {
+    if ((place.flags & SWP_NOMOVE) == 0 && !::IsIconic(window)) {
+        events_.windowMoved(place.x, place.y);
+    }
 }
 
 bool MainWindow::setCursor(WPARAM wParam, LPARAM lParam) {

@@ -66,6 +66,12 @@ private:
     void paint();
     void mouseMove(LPARAM lParam);
     bool setCursor(WPARAM wParam, LPARAM lParam);
+    void timer(HWND window, WPARAM timerId);
+    void focusPathBox();
+    // The path box's colours, or null for any other child.
+    HBRUSH childColour(WPARAM wParam, LPARAM lParam);
+    // `window` as for handleMessage: a handler of the move may destroy it.
+    void positionChanged(HWND window, const WINDOWPOS& place);
 
     WindowEvents& events_;
     // Outlives the window, which only borrows it.
