@@ -44,22 +44,10 @@ void writeCaptureOver(ReadWriteFile& file, std::span<const std::uint8_t> jpeg) {
 // through here (the end of the process, with the window already gone) goes
 // on past the cycle untouched.
 void CaptureCycle::run() {
-    ++depth_;
-    bool failed = false;
     try {
-        // The buffers of this depth are made on its first cycle: running out
-        // of memory there is a failure of the cycle like any other.
-        const std::size_t index = static_cast<std::size_t>(depth_ - 1);
-        if (buffers_.size() <= index) {
-            buffers_.push_back(std::make_unique<CycleBuffers>());
-        }
-        runSteps(*buffers_[index]);
-    } catch (const std::exception&) {
-        failed = true;
-    }
-    --depth_;
-    if (!failed) {
+        runSteps(buffers_);
         return;
+    } catch (const std::exception&) {
     }
     controls_.switchCaptureTimer(false);
     services_.boxes.messageBox(BoxOwner::MainWindow, kCaptureFailed, kNoticeCaption, BoxButtons::Ok,

@@ -56,10 +56,9 @@ private:
     const std::shared_ptr<const Picture>& watermark_;
     CaptureControls& controls_;
     PauseAndQuestions& questions_;
-    // One set per nesting depth: a cycle waiting in the batch prompt keeps its
-    // own while further cycles run inside the prompt.
-    std::vector<std::unique_ptr<CycleBuffers>> buffers_;
-    int depth_ = 0;
+    // One set for every cycle: a cycle is done with them before it can wait
+    // in the batch prompt, inside which further cycles run.
+    CycleBuffers buffers_;
 };
 
 }  // namespace kv528

@@ -212,6 +212,21 @@ TEST(DensityChange, TheWindowIsLaidOutAgainInTheShapeItHas) {
     }
 }
 
+// 96 to 98 pixels per inch (102 %): each bar button grows from 44 to 45
+// pixels while the bar's height stays 19, so the window must take the new
+// width by itself, and the pause picture must show whole beside the exit
+// button.
+TEST(DensityChange, ABarThatOnlyWidensTakesItsNewWidth) {
+    DensitySession s(96);
+    s.pressStart();
+    s.fake.window.leaveWindow();
+    s.fake.screen.changeDensity(98);
+    EXPECT_EQ(s.place(), (Rect{1830, -18, 90, 19}));
+    EXPECT_EQ(placeOf(s.window->btnPause), (Rect{0, 0, 45, 19}));
+    EXPECT_EQ(placeOf(s.window->btnClose), (Rect{45, 0, 45, 19}));
+    EXPECT_EQ(s.window->pauseButtonPixels(), builtinPixels("list_pause.bmp", 98, 45, 19));
+}
+
 TEST(DensityChange, TimersAndCapturesGoOnUndisturbed) {
     DensitySession s(96);
     s.pressStart();

@@ -105,6 +105,44 @@ TEST(SecondStart, BringsTheRunningProgramForwardInEachShapeAndMakesNothing) {
     }
 }
 
+// Yes to the exit question has ended the first program, whose window lives on
+// until its message loop ends: a second start then leaves it as it would be
+// without one.
+TEST(SecondStart, WhileTheFirstIsEndingItsWindowIsNotBroughtForward) {
+    const std::pair<const char*, std::function<void(ProgramSession&)>> shapes[] = {
+        {"panel", [](ProgramSession& first) { clickOn(first.fake, "ImgClose"); }},
+        {"bar",
+         [](ProgramSession& first) {
+             first.pressStart();
+             first.clickExit();
+         }},
+    };
+    for (const auto& [name, endFromShape] : shapes) {
+        SCOPED_TRACE(name);
+        ProgramSession first;
+        ProgramSession untouched;  // the same, with no second start
+        for (ProgramSession* session : {&first, &untouched}) {
+            session->startProgram();
+            session->fake.window.answerBox = [](const BoxCall&) { return BoxResult::Yes; };
+            endFromShape(*session);
+            ASSERT_TRUE(session->fake.window.quitRequested);
+            ASSERT_FALSE(session->fake.window.windowDestroyed);
+        }
+
+        FakePlatform second;
+        second.session.userSession = first.fake.session.userSession;
+        expectSecondStartMadeNothing(second);
+
+        EXPECT_EQ(first.fake.session.broughtForward, 0);
+        for (int step = 0; step < 2; ++step) {
+            EXPECT_EQ(first.fake.window.moves, untouched.fake.window.moves) << step;
+            EXPECT_EQ(first.fake.window.minimized, untouched.fake.window.minimized) << step;
+            first.fake.advance(300);
+            untouched.fake.advance(300);
+        }
+    }
+}
+
 TEST(SecondStart, WhileTheFirstHasNoWindowYetItStillMakesNothing) {
     FakePlatform first;
     ASSERT_TRUE(first.session.claimSessionInstance());  // started, window not made yet
