@@ -10,10 +10,11 @@ import time
 import pytest
 
 from harness.captures import capture_names
-from harness.drive import START_BUTTON, click_on_panel, start_program, wait_box_titled
+from harness.drive import START_BUTTON, click_on_panel, place, start_program, wait_bar, wait_box_titled
 from harness.reliability import decodes
 from harness.waiting import poll
-from test_faults import assert_capture_failure_box
+from harness.winprocesses import memory_kb, unix_process
+from test_faults import SMALL_PEAK_KB, assert_capture_failure_box
 
 NOTES = b"the user's own notes, not a capture\n"
 # Links at the names of the next minute: the first cycle comes a second
@@ -71,3 +72,51 @@ def test_plain_files_at_the_capture_names_are_replaced(kv528, display, prefix):
     poll(lambda: len([n for n in capture_names(folder) if decodes(os.path.join(folder, n))]) >= 2, 20, 0.05,
          "two plain files replaced by captures")
     assert not kv528.boxes()
+
+
+# Shown by the handler of a start whose window cannot be made: the box of the default failure handler.
+SESSION_NAME_HELD = ("Another program holds kv528's name in this session, and no kv528 window came forward, "
+                     "so kv528 does not start. Close that program, or sign out and in again, then start kv528 "
+                     "again.")
+SESSION_NAME = "Local\\kv528.SessionInstance.{SID}"
+
+
+@pytest.mark.parametrize("kind", ["mutex", "event", "semaphore"])
+def test_a_session_name_held_by_another_program_is_said_in_a_box(kv528, prefix, wintool, kind):
+    with wintool.holding_name(kind, SESSION_NAME):
+        kv528.start()
+        box = wait_box_titled(kv528, "kv528", timeout=20)
+        assert box["texts"] == [SESSION_NAME_HELD]
+        assert box["icon"] == "error"
+        assert kv528.main_window() is None
+        kv528.click_box_button(box, "OK")
+        assert kv528.wait_exit(timeout=10) == 1
+    assert not os.path.lexists(os.path.join(prefix.desktop, "kv528"))
+
+    # Once the other program lets go, kv528 starts as usual.
+    start_program(kv528)
+
+
+def test_the_old_unsecured_name_held_by_another_program_stands_in_no_ones_way(kv528, wintool):
+    with wintool.holding_name("mutex", "Local\\kv528.SessionInstance"):
+        start_program(kv528)
+        assert not kv528.boxes()
+
+
+def test_posted_density_changes_leave_the_window_as_it_is(kv528, display, wintool):
+    panel = start_program(kv528)
+    before = place(panel)
+    edit_before = [c["place"] for c in wintool.children(panel["hwnd"]) if c["class"].lower() == "edit"]
+    # The system says 96 here: whatever density a message carries, the window keeps its layout.
+    for dpi in (144, 960, 65535):
+        assert wintool.dpi_change(panel["hwnd"], dpi) == 0  # answered before it returns
+        assert place(kv528.main_window()) == before, dpi
+        assert [c["place"] for c in wintool.children(panel["hwnd"]) if c["class"].lower() == "edit"] == \
+            edit_before
+    pid = unix_process(kv528.prefix, "kv528.exe")
+    assert pid and memory_kb(pid)["VmHWM"] < SMALL_PEAK_KB
+
+    click_on_panel(display, panel, START_BUTTON)
+    hidden = wait_bar(kv528, display, shown=False)
+    assert wintool.dpi_change(hidden["hwnd"], 65535) == 0
+    assert place(kv528.main_window()) == place(hidden)
