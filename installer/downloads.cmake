@@ -24,6 +24,10 @@ if(NOT present STREQUAL "PHook.dll;README-windows.txt;kv528.dll;kv528.exe")
                       "installer/kv528.nsi installs ${shipped}: update both together")
 endif()
 
+# The uninstaller of versions before the install record removed kv528.dll by name;
+# setup tells the sample (the user's to keep otherwise) by its digest.
+file(SHA256 "${RELEASE}/kv528.dll" sample_sha256)
+
 file(REMOVE_RECURSE "${OUT}")
 file(MAKE_DIRECTORY "${OUT}")
 set(setup "kv528-${VERSION}-setup.exe")
@@ -37,6 +41,7 @@ execute_process(
           "-DKV528_ICON=${ICON}"
           "-DKV528_OUTFILE=${OUT}/${setup}"
           "-DKV528_MUTEX=${MUTEX}"
+          "-DKV528_SAMPLE_SHA256=${sample_sha256}"
           "${SCRIPT}"
   RESULT_VARIABLE status)
 if(NOT status EQUAL 0)

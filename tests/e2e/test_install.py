@@ -1,6 +1,7 @@
 """The downloads in a fresh prefix: the setup program run silently and with its
 pages, the installed program started from its shortcut and from its folder, a
-folder choice and an update over an earlier version, the uninstaller, and the
+folder choice and an update over an earlier version, setup into folders that hold
+other files and the move of an install to another folder, the uninstaller, and the
 portable zip unpacked into a folder."""
 
 import hashlib
@@ -14,7 +15,8 @@ from PIL import Image
 from harness import peicons
 from harness.drive import (CHOOSE_BUTTON, START_BUTTON, OpenDialog, click_on_panel, start_capture, start_program,
                            wait_bar)
-from harness.installation import SHIPPED, UNINSTALL_KEY, UNINSTALLER, Installation, find_download, unpack_zip
+from harness.installation import (EARLIER_UNINSTALLER, RECORD, SHIPPED, UNINSTALL_KEY, UNINSTALLER, Installation,
+                                  find_download, unpack_zip)
 from harness.program import EXE, Program
 from harness.waiting import poll
 from harness.wineprefix import windows_path
@@ -29,6 +31,8 @@ DOWNLOADS_DIR = os.path.abspath(os.environ.get("KV528_DOWNLOADS_DIR")
 ICON = os.path.join(ROOT, "assets", "kv528.ico")
 SETTINGS = "Config.ini"
 CHOSEN_SETTINGS = b"[setting]\r\nFileSavePath=C:\\shots\\\r\n"
+# What setup puts into the install folder.
+INSTALLED = set(SHIPPED) | {UNINSTALLER, RECORD}
 
 
 def download(pattern):
@@ -91,7 +95,7 @@ def test_silent_setup_installs_for_the_user_with_shortcuts_registration_icon_and
 
     folder = installation.default_folder
     assert folder == installation.local_appdata + "\\Programs\\kv528"
-    assert installation.listing(folder) == set(SHIPPED) | {UNINSTALLER}
+    assert installation.listing(folder) == INSTALLED
     assert installed_bytes(installation, folder) == shipped_bytes()
 
     program = f"{folder}\\{EXE}"
@@ -102,7 +106,7 @@ def test_silent_setup_installs_for_the_user_with_shortcuts_registration_icon_and
     registration = installation.registration()
     assert registration is not None, f"{UNINSTALL_KEY} is missing"
     size_kb = sum(os.path.getsize(installation.unix(f"{folder}\\{name}"))
-                  for name in (*SHIPPED, UNINSTALLER)) // 1024
+                  for name in INSTALLED) // 1024
     assert abs(registration.pop("EstimatedSize") - size_kb) <= 5
     assert registration == {
         "DisplayName": "kv528",
@@ -115,7 +119,6 @@ def test_silent_setup_installs_for_the_user_with_shortcuts_registration_icon_and
         "QuietUninstallString": f'"{folder}\\{UNINSTALLER}" /S',
         "NoModify": 1,
         "NoRepair": 1,
-        "DesktopShortcut": 1,
     }
 
     # The setup program and the uninstaller it wrote: the program's icon and the version record.
@@ -157,7 +160,7 @@ def test_chosen_install_folder_gets_config_ini_and_an_update_there_keeps_it(inst
                                                                            version):
     folder = "C:\\Tools\\kv528"
     assert installation.run_setup("/S", f"/D={folder}") == 0
-    assert installation.listing(folder) == set(SHIPPED) | {UNINSTALLER}
+    assert installation.listing(folder) == INSTALLED
     assert installation.listing(installation.default_folder) is None
     assert installation.registration()["InstallLocation"] == folder
     assert installation.shortcut(installation.start_menu_shortcut)["target"] == f"{folder}\\{EXE}"
@@ -182,7 +185,7 @@ def test_chosen_install_folder_gets_config_ini_and_an_update_there_keeps_it(inst
     assert installation.run_setup("/S") == 0
     assert installed_bytes(installation, folder) == shipped_bytes()
     assert file_bytes(settings) == CHOSEN_SETTINGS
-    assert installation.listing(folder) == set(SHIPPED) | {UNINSTALLER, SETTINGS}
+    assert installation.listing(folder) == INSTALLED | {SETTINGS}
     assert installation.listing(installation.default_folder) is None
     assert installation.registration()["DisplayVersion"] == version
 
@@ -216,9 +219,10 @@ def test_silent_uninstall_removes_the_program_and_keeps_captures_settings_and_wa
     assert capture in kept["desktop"]
     inside = {}
     if users_files:
-        # Settings, a capture and a chosen save folder with a capture, inside the install folder.
+        # Settings, a capture, a chosen save folder with a capture, inside the install
+        # folder, and the sample watermark replaced with a picture of the user's.
         inside = {SETTINGS: CHOSEN_SETTINGS, capture: file_bytes(save_folder.path(capture)),
-                  os.path.join("shots", capture): file_bytes(save_folder.path(capture))}
+                  os.path.join("shots", capture): file_bytes(save_folder.path(capture)), "kv528.dll": own_picture()}
         for name, data in inside.items():
             prefix.put_file(os.path.join(installation.unix(folder), name), data)
 
@@ -386,19 +390,150 @@ def test_update_keeps_a_replaced_watermark_and_stops_at_a_file_it_cannot_replace
     assert installation.registration()["DisplayVersion"] == "0.9.0.0"
 
 
-def test_uninstall_leaves_a_desktop_shortcut_that_setup_did_not_make(installation, prefix):
+@pytest.mark.parametrize("which", ["desktop", "start menu"])
+def test_setup_and_uninstall_leave_a_shortcut_of_that_name_that_setup_did_not_make(installation, prefix, which):
+    users_link, setups_link = (installation.desktop_shortcut, installation.start_menu_shortcut)[::(
+        1 if which == "desktop" else -1)]
+    users_own = b"the user's own kv528.lnk"
+    prefix.put_file(installation.unix(users_link), users_own)
+
     assert installation.run_setup("/S") == 0
     folder = installation.default_folder
-    # As after a setup with the Desktop shortcut unticked: no record of one, and the
-    # user has made a shortcut of that name themselves.
-    prefix.wine("reg", "delete", UNINSTALL_KEY, "/v", "DesktopShortcut", "/f")
-    desktop = installation.unix(installation.desktop_shortcut)
-    users_own = file_bytes(desktop)
+    assert file_bytes(installation.unix(users_link)) == users_own
+    assert installation.shortcut(setups_link)["target"] == f"{folder}\\{EXE}"
+
+    assert installation.uninstall(folder) == 0
+    assert installation.registration() is None
+    assert installation.shortcut(setups_link) is None
+    assert file_bytes(installation.unix(users_link)) == users_own
+    assert installation.listing(folder) is None
+
+
+def put_files(installation, folder, files):
+    for name, data in files.items():
+        installation.prefix.put_file(os.path.join(installation.unix(folder), name), data)
+
+
+def digests(files):
+    return {name: digest(data) for name, data in files.items()}
+
+
+# Files of another program and of the user in a folder setup is pointed at.
+OTHER_PROGRAM = {"Uninstall.exe": b"MZ another program's uninstaller", "README-windows.txt": b"another program's notes",
+                 "report.doc": b"the user's report"}
+
+
+@pytest.mark.parametrize("chosen, files", [
+    ("documents", {**OTHER_PROGRAM, "kv528.dll": b"the user's own kv528.dll"}),
+    ("videos", {}),
+], ids=["documents-with-files", "empty-videos"])
+def test_setup_into_a_folder_of_other_files_gets_a_kv528_folder_and_uninstall_leaves_the_rest(
+        installation, prefix, chosen, files):
+    parent = getattr(installation, chosen)
+    put_files(installation, parent, files)
+    before = snapshot(installation.unix(parent))
+
+    assert installation.run_setup("/S", f"/D={parent}") == 0
+    folder = f"{parent}\\kv528"
+    assert snapshot(installation.unix(parent)) == {**before, **{
+        os.path.join("kv528", name): digest(data) for name, data in shipped_bytes().items()}} | {
+        os.path.join("kv528", name): digest(file_bytes(installation.unix(f"{folder}\\{name}")))
+        for name in (UNINSTALLER, RECORD)}
+    assert installation.registration()["InstallLocation"] == folder
+    assert installation.shortcut(installation.start_menu_shortcut)["target"] == f"{folder}\\{EXE}"
+
+    assert installation.uninstall(folder) == 0
+    assert os.path.isdir(installation.unix(parent))
+    assert snapshot(installation.unix(parent)) == before
+    assert installation.listing(parent) == set(before)
+    assert installation.registration() is None
+    assert installation.shortcut(installation.start_menu_shortcut) is None
+    assert installation.shortcut(installation.desktop_shortcut) is None
+
+
+def test_setup_into_a_kv528_folder_of_the_users_keeps_their_files_and_the_folder(installation, prefix):
+    """A folder named kv528 is the program's already (the portable program unpacked
+    there, say): setup goes into it, and the uninstaller takes only what setup wrote."""
+    folder = "C:\\portable\\kv528"
+    users = {"kv528.dll": own_picture(), SETTINGS: CHOSEN_SETTINGS, "kv528_20240101120000.jpg": b"\xff\xd8 a capture"}
+    put_files(installation, folder, {**users, "kv528.exe": b"MZ the portable kv528.exe"})
+
+    assert installation.run_setup("/S", f"/D={folder}") == 0
+    assert installation.listing(folder) == INSTALLED | set(users)
+    assert {n: d for n, d in installed_bytes(installation, folder).items() if n != "kv528.dll"} == {
+        n: d for n, d in shipped_bytes().items() if n != "kv528.dll"}
+
+    assert installation.uninstall(folder) == 0
+    assert snapshot(installation.unix(folder)) == digests(users)
+    assert installation.registration() is None
+
+
+MOVED_TO = "C:\\Tools"
+
+
+@pytest.mark.parametrize("earlier", ["recorded", "without-record"])
+@pytest.mark.parametrize("users_files", [{}, {SETTINGS: CHOSEN_SETTINGS, "kv528.dll": own_picture()}],
+                         ids=["nothing-of-the-user", "settings-and-own-watermark"])
+def test_setup_into_another_folder_removes_the_earlier_install_and_keeps_the_users_files_there(
+        installation, prefix, earlier, users_files):
+    assert installation.run_setup("/S") == 0
+    old = installation.default_folder
+    if earlier == "without-record":
+        installation.as_unrecorded_install(old)
+    put_files(installation, old, users_files)
+
+    assert installation.run_setup("/S", f"/D={MOVED_TO}") == 0
+    folder = f"{MOVED_TO}\\kv528"
+    if users_files:
+        assert snapshot(installation.unix(old)) == digests(users_files)
+    else:
+        assert installation.listing(old) is None
+    assert installation.listing(folder) == INSTALLED
+    assert installed_bytes(installation, folder) == shipped_bytes()
+    registration = installation.registration()
+    assert (registration["InstallLocation"], registration["UninstallString"]) == (
+        folder, f'"{folder}\\{UNINSTALLER}"')
+    for link in (installation.start_menu_shortcut, installation.desktop_shortcut):
+        assert installation.shortcut(link)["target"] == f"{folder}\\{EXE}", link
+
+    assert installation.uninstall(folder) == 0
+    assert installation.listing(MOVED_TO) is None
+    assert installation.registration() is None
+    assert installation.shortcut(installation.start_menu_shortcut) is None
+    assert installation.shortcut(installation.desktop_shortcut) is None
+    if users_files:
+        assert snapshot(installation.unix(old)) == digests(users_files)
+
+
+@pytest.mark.parametrize("users_files", [{}, {SETTINGS: CHOSEN_SETTINGS, "kv528.dll": own_picture()}],
+                         ids=["sample-watermark", "settings-and-own-watermark"])
+def test_update_over_an_install_without_a_record_then_uninstall(installation, prefix, version, users_files):
+    """An install by the setup of before the record: Uninstall.exe, the entry, no record."""
+    assert installation.run_setup("/S") == 0
+    folder = installation.default_folder
+    installation.as_unrecorded_install(folder)
+    as_earlier_version(installation, folder)
+    put_files(installation, folder, users_files)
+
+    assert installation.run_setup("/S") == 0
+    # The earlier uninstaller is gone: it would take the user's kv528.dll and the new entry.
+    assert installation.listing(folder) == INSTALLED | set(users_files)
+    shipped = {**shipped_bytes(), **{n: d for n, d in users_files.items() if n == "kv528.dll"}}
+    assert installed_bytes(installation, folder) == shipped
+    registration = installation.registration()
+    assert (registration["DisplayVersion"], registration["UninstallString"]) == (
+        version, f'"{folder}\\{UNINSTALLER}"')
+    assert "DesktopShortcut" not in registration
 
     assert installation.uninstall(folder) == 0
     assert installation.registration() is None
     assert installation.shortcut(installation.start_menu_shortcut) is None
-    assert file_bytes(desktop) == users_own
+    assert installation.shortcut(installation.desktop_shortcut) is None
+    if users_files:
+        assert snapshot(installation.unix(folder)) == digests(users_files)
+    else:
+        assert installation.listing(folder) is None
+    assert not os.path.exists(installation.unix(f"{folder}\\{EARLIER_UNINSTALLER}"))
 
 
 # The setup program's pages, in the language of the system it runs on.
@@ -433,3 +568,39 @@ def test_setup_pages_follow_the_system_language(prefix, wintool, setup_program, 
     finally:
         setup.kill()
         setup.wait()
+
+
+IDOK = 1
+
+
+def test_folder_typed_on_the_setup_page_gets_a_kv528_folder_inside(prefix, wintool, setup_program, installation):
+    """Browse appends kv528 to the folder picked; a folder typed on the page gets it as
+    setup goes on."""
+    parent = installation.documents
+    put_files(installation, parent, OTHER_PROGRAM)
+    before = snapshot(installation.unix(parent))
+    name = os.path.basename(setup_program)
+    setup = subprocess.Popen(["wine", setup_program], env=prefix.env(LANG="C.UTF-8", LC_ALL="C.UTF-8"),
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        window = poll(lambda: wintool.windows(exe=name, visible=True), 30, 0.2, "the setup program's window")[0]
+
+        def visible(kind, text=None):
+            found = [c for c in wintool.children(window["hwnd"]) if c["visible"] and c["class"] == kind
+                     and (text is None or c["text"].replace("&", "") == text)]
+            return found or None
+        edit = poll(lambda: visible("Edit"), 10, 0.2, "the folder page")[0]
+        assert wintool.set_text(edit["hwnd"], parent) == 0
+        assert wintool.click(window["hwnd"], IDOK) == 0
+        poll(lambda: visible("SysTreeView32"), 10, 0.2, "the components page")
+        assert wintool.click(window["hwnd"], IDOK) == 0
+        poll(lambda: visible("Button", "Finish"), 60, 0.2, "the finish page")
+    finally:
+        setup.kill()
+        setup.wait()
+
+    folder = f"{parent}\\kv528"
+    assert installation.registration()["InstallLocation"] == folder
+    assert installation.listing(folder) == INSTALLED
+    assert {name: data for name, data in snapshot(installation.unix(parent)).items()
+            if not name.startswith("kv528" + os.sep)} == before

@@ -9,9 +9,14 @@ from . import registry, shortcut
 from .winprocesses import wait_none_running
 
 UNINSTALL_KEY = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\kv528"
-UNINSTALLER = "Uninstall.exe"
+UNINSTALLER = "kv528-uninstall.exe"
+# What setup put down, with digests; the uninstaller reads it.
+RECORD = "kv528-uninstall.ini"
+# The uninstaller's name in versions before the record.
+EARLIER_UNINSTALLER = "Uninstall.exe"
 SHIPPED = ("kv528.exe", "PHook.dll", "kv528.dll", "README-windows.txt")
-CSIDL_PROGRAMS, CSIDL_DESKTOPDIRECTORY, CSIDL_LOCAL_APPDATA = 0x02, 0x10, 0x1C
+CSIDL_PROGRAMS, CSIDL_PERSONAL, CSIDL_MYVIDEO = 0x02, 0x05, 0x0E
+CSIDL_DESKTOPDIRECTORY, CSIDL_LOCAL_APPDATA = 0x10, 0x1C
 
 
 def find_download(folder, pattern):
@@ -32,6 +37,8 @@ class Installation:
         self.default_folder = self.local_appdata + "\\Programs\\kv528"
         self.start_menu_shortcut = wintool.folder(CSIDL_PROGRAMS) + "\\kv528.lnk"
         self.desktop_shortcut = wintool.folder(CSIDL_DESKTOPDIRECTORY) + "\\kv528.lnk"
+        self.documents = wintool.folder(CSIDL_PERSONAL)
+        self.videos = wintool.folder(CSIDL_MYVIDEO)
 
     def unix(self, windows_path):
         return self.prefix.unix_path(windows_path)
@@ -40,16 +47,28 @@ class Installation:
         """Runs the setup program to its end; its exit code."""
         return self.prefix.wine(self.setup_path, *args, timeout=timeout, check=False).returncode
 
-    def uninstall(self, folder, timeout=60):
+    def uninstall(self, folder, timeout=60, uninstaller=UNINSTALLER):
         """Runs the uninstaller silently and waits for its work to end: it starts a copy of
         itself from the temp folder (given the install folder as _?=) and returns at once."""
-        code = self.prefix.wine(f"{folder}\\{UNINSTALLER}", "/S", timeout=timeout, check=False).returncode
+        code = self.prefix.wine(f"{folder}\\{uninstaller}", "/S", timeout=timeout, check=False).returncode
         wait_none_running(self.prefix, lambda argv: any(a.startswith("_?=") for a in argv[1:]),
                           "the uninstaller's copy ended", timeout)
         return code
 
     def registration(self):
         return registry.values(self.prefix, UNINSTALL_KEY)
+
+    def as_unrecorded_install(self, folder, desktop_shortcut=True):
+        """Turns a fresh install into what setup made before it kept a record: the
+        uninstaller named Uninstall.exe, no record, and the uninstall entry of then,
+        which noted a Desktop shortcut setup had made."""
+        os.rename(self.unix(f"{folder}\\{UNINSTALLER}"), self.unix(f"{folder}\\{EARLIER_UNINSTALLER}"))
+        os.unlink(self.unix(f"{folder}\\{RECORD}"))
+        uninstaller = f"{folder}\\{EARLIER_UNINSTALLER}"
+        for name, data in (("UninstallString", f'"{uninstaller}"'), ("QuietUninstallString", f'"{uninstaller}" /S')):
+            self.prefix.wine("reg", "add", UNINSTALL_KEY, "/v", name, "/d", data, "/f")
+        if desktop_shortcut:
+            self.prefix.wine("reg", "add", UNINSTALL_KEY, "/v", "DesktopShortcut", "/t", "REG_DWORD", "/d", "1", "/f")
 
     def shortcut(self, windows_path):
         """The shortcut's target and start folder, or None when there is none."""
