@@ -65,14 +65,15 @@ std::size_t readableSize(HANDLE file, std::size_t limit, const std::string& path
     return static_cast<std::size_t>(size.QuadPart);
 }
 
-// The path the system resolves an open handle to, with its drive letter.
-std::wstring finalPathOf(HANDLE handle, const std::string& path) {
+// The path the system resolves an open handle to, with its drive letter;
+// empty when the file system cannot say (some network file systems).
+std::wstring finalPathOf(HANDLE handle) {
     std::wstring finalPath(MAX_PATH, L'\0');
     for (;;) {
         const DWORD length =
             ::GetFinalPathNameByHandleW(handle, finalPath.data(), static_cast<DWORD>(finalPath.size()), 0);
         if (length == 0) {
-            throwLastError("Cannot create file", path);
+            return {};
         }
         if (length < finalPath.size()) {
             finalPath.resize(length);
@@ -117,15 +118,19 @@ void requirePlainFileOfItsOwn(HANDLE file, const std::string& path) {
     const UniqueFile folder(::CreateFileW(widePath.substr(0, separator + 1).c_str(), FILE_READ_ATTRIBUTES,
                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (!folder) {
-        throwLastError("Cannot create file", path);
+    // A folder closed to this question, or a file system that cannot name
+    // its files, leaves the two checks above, which Windows itself answers
+    // for every link it makes.
+    std::wstring expected = folder ? finalPathOf(folder.get()) : std::wstring();
+    const std::wstring actual = finalPathOf(file);
+    if (expected.empty() || actual.empty()) {
+        return;
     }
-    std::wstring expected = finalPathOf(folder.get(), path);
-    if (expected.empty() || (expected.back() != L'\\' && expected.back() != L'/')) {
+    if (expected.back() != L'\\' && expected.back() != L'/') {
         expected += L'\\';
     }
     expected += widePath.substr(separator + 1);
-    if (!samePath(finalPathOf(file, path), expected)) {
+    if (!samePath(actual, expected)) {
         throwNotItsOwn(path, "the name leads to another file");
     }
 }
