@@ -5,6 +5,8 @@
 #include <optional>
 #include <utility>
 
+#include "app/StartTexts.h"
+#include "base/Failure.h"
 #include "platform/Platform.h"
 
 namespace kv528 {
@@ -32,7 +34,10 @@ std::unique_ptr<TfrmMain> startProgram(const Platform& platform, ProgramState& s
     // copy is made: a second start in this session only brings the running
     // program forward.
     if (!platform.session.claimSessionInstance()) {
-        platform.session.askRunningInstanceForward(kApplicationTitle);
+        if (!platform.session.askRunningInstanceForward(kApplicationTitle)) {
+            // Ending without a word would leave the user with nothing at all.
+            throw Failure(kSessionNameHeld);
+        }
         return nullptr;
     }
     platform.window.initialiseCom();

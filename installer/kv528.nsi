@@ -108,14 +108,53 @@ Var EarlierHere
 ; For "unrecorded": whether that version noted a Desktop shortcut it made (1) or not.
 Var EarlierDesktopShortcut
 
-; The running program holds a mutex of this name in the user's session for as long as
-; it runs. $0 is 0 once no program runs, 1 when the user (or silent mode) gives up.
+; The running program holds a mutex of this name, followed by "." and the user's SID, in
+; the user's session for as long as it runs. $0 is 0 once no program runs, 1 when the
+; user (or silent mode) gives up.
 !define SYNCHRONIZE 0x00100000
+!define TOKEN_QUERY 0x0008
+!define TOKEN_USER_CLASS 1
 !macro KV528_WAIT_UNTIL_CLOSED PREFIX
+; The user's SID as text (S-1-5-21-...) in $2; "" when the system cannot say.
+Function ${PREFIX}UserSid
+  Push $3
+  Push $4
+  Push $5
+  Push $6
+  StrCpy $2 ""
+  System::Call 'kernel32::GetCurrentProcess() p .r3'
+  System::Call 'advapi32::OpenProcessToken(p r3, i ${TOKEN_QUERY}, *p .r3) i .r4'
+  ${If} $4 <> 0
+    System::Call 'advapi32::GetTokenInformation(p r3, i ${TOKEN_USER_CLASS}, p 0, i 0, *i .r4)'
+    ${If} $4 > 0
+      System::Alloc $4
+      Pop $5
+      System::Call 'advapi32::GetTokenInformation(p r3, i ${TOKEN_USER_CLASS}, p r5, i r4, *i .r4) i .r4'
+      ${If} $4 <> 0
+        ; TOKEN_USER begins with the SID's address.
+        System::Call '*$5(p .r6)'
+        System::Call 'advapi32::ConvertSidToStringSidW(p r6, *p .r6) i .r4'
+        ${If} $4 <> 0
+          System::Call '*$6(&w${NSIS_MAX_STRLEN} .r2)'
+          System::Call 'kernel32::LocalFree(p r6)'
+        ${EndIf}
+      ${EndIf}
+      System::Free $5
+    ${EndIf}
+    System::Call 'kernel32::CloseHandle(p r3)'
+  ${EndIf}
+  Pop $6
+  Pop $5
+  Pop $4
+  Pop $3
+FunctionEnd
+
 Function ${PREFIX}WaitUntilProgramClosed
   Push $1
+  Push $2
+  Call ${PREFIX}UserSid
   ${Do}
-    System::Call 'kernel32::OpenMutexW(i ${SYNCHRONIZE}, i 0, w "${KV528_MUTEX}") p .r1'
+    System::Call 'kernel32::OpenMutexW(i ${SYNCHRONIZE}, i 0, w "${KV528_MUTEX}.$2") p .r1'
     ${If} $1 P= 0
       StrCpy $0 0
       ${Break}
@@ -125,6 +164,7 @@ Function ${PREFIX}WaitUntilProgramClosed
     MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(ProgramRunning)" /SD IDCANCEL IDCANCEL closed
   ${Loop}
   closed:
+  Pop $2
   Pop $1
 FunctionEnd
 

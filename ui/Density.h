@@ -11,6 +11,20 @@ namespace kv528 {
 
 inline constexpr int kBaseDpi = 96;
 
+// The densities a monitor can have: Windows scales from 100 % to 500 %. A
+// density outside them comes from no monitor (any program can post the
+// window a density change), and laying the window out at it would make it
+// huge or tiny.
+inline constexpr int kMinMonitorDpi = 96;
+inline constexpr int kMaxMonitorDpi = 480;
+
+constexpr bool isMonitorDpi(int dpi) { return dpi >= kMinMonitorDpi && dpi <= kMaxMonitorDpi; }
+
+// The density the window is first laid out at: the nearest a monitor can have.
+constexpr int monitorDpi(int dpi) {
+    return dpi < kMinMonitorDpi ? kMinMonitorDpi : dpi > kMaxMonitorDpi ? kMaxMonitorDpi : dpi;
+}
+
 constexpr int scaledLength(int length, int dpi) {
     const long long product = static_cast<long long>(length) * dpi;
     constexpr long long half = kBaseDpi / 2;

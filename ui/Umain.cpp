@@ -24,7 +24,7 @@ TfrmMain::TfrmMain(const Platform& platform, ProgramState& state)
       TimerHide(platform.timers, kHideTimerId, 300),
       platform_(platform),
       state_(state),
-      dpi_(platform.screen.screenDpi()),
+      dpi_(monitorDpi(platform.screen.screenDpi())),
       form_(platform.window, scaledLength(layout::kPanelWidth, dpi_),
             scaledLength(layout::kPanelHeight, dpi_), platform.window.buttonFaceColour()),
       questions_(platform.boxes, state, *this),
@@ -202,7 +202,7 @@ void TfrmMain::displayChanged() {
 }
 
 bool TfrmMain::rescale(int dpi) {
-    if (dpi <= 0 || dpi == dpi_) {
+    if (!isMonitorDpi(dpi) || dpi == dpi_) {
         return false;
     }
     dpi_ = dpi;

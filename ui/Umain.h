@@ -122,8 +122,8 @@ private:
     // Every control's place and picture from the layout table at the
     // window's density.
     void placeControls();
-    // The controls at a new density; false when `dpi` is none or the one
-    // they have.
+    // The controls at a new density; false when `dpi` is the one they have
+    // or one no monitor has.
     bool rescale(int dpi);
     // The window placed again on the primary screen in the shape it has.
     void placeWindow(bool shownBar);

@@ -162,6 +162,9 @@ std::unique_ptr<ReadWriteFile> FakeFiles::createReadWriteFile(const std::string&
     if (folders.count(folder) == 0 || unwritableFolders.count(folder) != 0 || folders.count(path) != 0) {
         throw Failure("Cannot create file \"" + path + "\".");
     }
+    if (links.count(path) != 0) {
+        throw Failure("Cannot create file \"" + path + "\": the name leads to another file");
+    }
     files[path].clear();
     return std::make_unique<FakeReadWriteFile>(*this, path);
 }

@@ -33,6 +33,9 @@ public:
     std::set<std::string> folders;
     std::set<std::string> unwritableFolders;  // files cannot be created in them
     std::set<std::string> failingCreations;   // CrFloder2006 leaves these missing
+    // Names planted as links (symbolic or hard) to another file, and the
+    // file each leads to: a file is never created or emptied through one.
+    std::map<std::string, std::string> links;
     bool copyFails = false;
     int liveFileViews = 0;  // a file with one cannot be emptied, as on Windows
     // Runs after each change of a file's bytes, a failed write's included.

@@ -10,6 +10,10 @@ class FakeSessionInstance;
 struct FakeSession {
     // The program that holds the session's claim, if any.
     FakeSessionInstance* claimHolder = nullptr;
+    // Another program (not kv528) holds the session's name, as an object of
+    // whatever kind: no start claims it, and none finds a window to bring
+    // forward.
+    bool nameHeldByAnotherProgram = false;
 };
 
 }  // namespace kv528

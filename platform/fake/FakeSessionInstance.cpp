@@ -10,7 +10,8 @@ FakeSessionInstance::~FakeSessionInstance() {
 
 bool FakeSessionInstance::claimSessionInstance() {
     log_.push_back("ClaimSessionInstance");
-    if (userSession->claimHolder != nullptr && userSession->claimHolder != this) {
+    if (userSession->nameHeldByAnotherProgram ||
+        (userSession->claimHolder != nullptr && userSession->claimHolder != this)) {
         return false;
     }
     userSession->claimHolder = this;

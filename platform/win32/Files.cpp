@@ -65,6 +65,76 @@ std::size_t readableSize(HANDLE file, std::size_t limit, const std::string& path
     return static_cast<std::size_t>(size.QuadPart);
 }
 
+// The path the system resolves an open handle to, with its drive letter;
+// empty when the file system cannot say (some network file systems).
+std::wstring finalPathOf(HANDLE handle) {
+    std::wstring finalPath(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            ::GetFinalPathNameByHandleW(handle, finalPath.data(), static_cast<DWORD>(finalPath.size()), 0);
+        if (length == 0) {
+            return {};
+        }
+        if (length < finalPath.size()) {
+            finalPath.resize(length);
+            return finalPath;
+        }
+        finalPath.resize(length);  // the length with the terminating zero
+    }
+}
+
+bool samePath(const std::wstring& a, const std::wstring& b) {
+    return ::CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
+                                  static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+}
+
+[[noreturn]] void throwNotItsOwn(const std::string& path, const char* why) {
+    throw Failure("Cannot create file \"" + ansiToUtf8(path) + "\": " + why);
+}
+
+// A capture's name is one anyone can predict, in a folder others may be able
+// to write (a shared drive, a public folder): whatever stands at that name
+// must be a plain file of its own, in that folder, or writing it would
+// overwrite another file. A symbolic link or a junction is a reparse point; a
+// hard link is one file under two names; a link the system follows without
+// saying so (as Wine does with the links of the file system beneath it)
+// resolves to a path outside the folder or under another name.
+void requirePlainFileOfItsOwn(HANDLE file, const std::string& path) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(file, &info)) {
+        throwLastError("Cannot create file", path);
+    }
+    if ((info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
+        throwNotItsOwn(path, "the name is a link");
+    }
+    if (info.nNumberOfLinks != 1) {
+        throwNotItsOwn(path, "the file has other names");
+    }
+    const std::wstring widePath = ansiToWide(path);
+    const std::size_t separator = widePath.find_last_of(L"\\/");
+    if (separator == std::wstring::npos) {
+        throwNotItsOwn(path, "the path names no folder");
+    }
+    const UniqueFile folder(::CreateFileW(widePath.substr(0, separator + 1).c_str(), FILE_READ_ATTRIBUTES,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    // A folder closed to this question, or a file system that cannot name
+    // its files, leaves the two checks above, which Windows itself answers
+    // for every link it makes.
+    std::wstring expected = folder ? finalPathOf(folder.get()) : std::wstring();
+    const std::wstring actual = finalPathOf(file);
+    if (expected.empty() || actual.empty()) {
+        return;
+    }
+    if (expected.back() != L'\\' && expected.back() != L'/') {
+        expected += L'\\';
+    }
+    expected += widePath.substr(separator + 1);
+    if (!samePath(actual, expected)) {
+        throwNotItsOwn(path, "the name leads to another file");
+    }
+}
+
 class Win32FileView final : public FileView {
 public:
     Win32FileView(UniqueMapping mapping, UniqueView view, std::size_t size)
@@ -122,9 +192,17 @@ std::string Win32Files::localAppDataFolder() { return win32::localAppDataFolder(
 void Win32Files::makeFolder(const std::string& path) { ::CreateDirectoryA(path.c_str(), nullptr); }
 
 std::unique_ptr<ReadWriteFile> Win32Files::createReadWriteFile(const std::string& path) {
+    // Opened, not created afresh: emptying comes only after the checks, so a
+    // name planted as a link empties nothing. FILE_FLAG_OPEN_REPARSE_POINT
+    // opens a symbolic link itself, never what it leads to.
     UniqueFile file(::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
+                                  nullptr));
     if (!file) {
+        throwLastError("Cannot create file", path);
+    }
+    requirePlainFileOfItsOwn(file.get(), path);
+    if (!::SetEndOfFile(file.get())) {  // the position is at the start after opening
         throwLastError("Cannot create file", path);
     }
     return std::make_unique<Win32ReadWriteFile>(std::move(file), path);

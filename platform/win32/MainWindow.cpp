@@ -314,12 +314,15 @@ LRESULT MainWindow::handleMessage(HWND window, UINT message, WPARAM wParam, LPAR
             // The logic decides; it ends the program by posting the quit message.
             events_.closeRequested();
             return 0;
-        case kDpiChanged:
+        case kDpiChanged: {
             // The window lays itself out at the new density; the rectangle the
-            // system suggests is not used.
-            setLargeIcon(LOWORD(wParam));
-            events_.densityChanged(LOWORD(wParam));
+            // system suggests is not used. Any program can post this message,
+            // so the density is the system's, never the one it carries.
+            const int dpi = primaryScreenDpi();
+            setLargeIcon(dpi);
+            events_.densityChanged(dpi);
             return 0;
+        }
         case WM_DISPLAYCHANGE:
             // A new size, primary screen or rotation: the window places
             // itself on the primary screen again (a new primary screen may

@@ -1,5 +1,10 @@
 #include "platform/win32/SessionInstance.h"
 
+#include <sddl.h>
+
+#include <cstring>
+#include <vector>
+
 #include "platform/win32/CodePage.h"
 #include "platform/win32/MainWindow.h"
 #include "platform/win32/Window.h"
@@ -9,10 +14,95 @@ namespace {
 
 // Two starts in quick succession: the first holds the name a moment before
 // its window exists.
-constexpr ULONGLONG kWindowWait_ms = 2000;
+constexpr ULONGLONG kWindowWait_ms = 3000;
 constexpr DWORD kWindowPoll_ms = 50;
 
+// What LocalAlloc gave, released with LocalFree.
+using UniqueLocal = UniqueAny<NullIsInvalid<void*, ::LocalFree>>;
+
+// The user this process runs as, as text (S-1-5-21-…); empty when the
+// system cannot say.
+std::wstring userSid() {
+    HANDLE token = nullptr;
+    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) {
+        return {};
+    }
+    const UniqueHandle ownedToken(token);
+    DWORD size = 0;
+    ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    std::vector<std::uint8_t> buffer(size);
+    if (size == 0 || !::GetTokenInformation(token, TokenUser, buffer.data(), size, &size)) {
+        return {};
+    }
+    TOKEN_USER user{};
+    std::memcpy(&user, buffer.data(), sizeof user);
+    LPWSTR text = nullptr;
+    if (!::ConvertSidToStringSidW(user.User.Sid, &text)) {
+        return {};
+    }
+    const UniqueLocal ownedText(text);
+    return text;
+}
+
+// Open to the user alone: no other user's program can open, and so hold or
+// change, what is made with it.
+class UserOnly {
+public:
+    explicit UserOnly(const std::wstring& sid) {
+        const std::wstring description = L"D:P(A;;GA;;;" + sid + L")";
+        PSECURITY_DESCRIPTOR descriptor = nullptr;
+        if (::ConvertStringSecurityDescriptorToSecurityDescriptorW(description.c_str(), SDDL_REVISION_1,
+                                                                   &descriptor, nullptr)) {
+            descriptor_.reset(descriptor);
+            attributes_.lpSecurityDescriptor = descriptor;
+        }
+    }
+    // Null when the description could not be made: the system's default,
+    // which is the user's own as well.
+    SECURITY_ATTRIBUTES* attributes() { return descriptor_ ? &attributes_ : nullptr; }
+
+private:
+    UniqueLocal descriptor_;
+    SECURITY_ATTRIBUTES attributes_{sizeof(SECURITY_ATTRIBUTES), nullptr, FALSE};
+};
+
+std::wstring mutexName(const std::wstring& sid) { return std::wstring(kSessionInstanceMutex) + L"." + sid; }
+std::wstring holderName(const std::wstring& sid) { return mutexName(sid) + L".Process"; }
+
+// The process id that the holder of the name published; 0 when none.
+DWORD publishedHolder(const std::wstring& sid) {
+    const UniqueMapping mapping(::OpenFileMappingW(FILE_MAP_READ, FALSE, holderName(sid).c_str()));
+    if (!mapping) {
+        return 0;
+    }
+    const UniqueView view(::MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, sizeof(DWORD)));
+    if (!view) {
+        return 0;
+    }
+    DWORD processId = 0;
+    std::memcpy(&processId, view.get(), sizeof processId);
+    return processId;
+}
+
+// The top-level window of this class and title that belongs to the process.
+HWND windowOfProcess(DWORD processId, const std::wstring& title) {
+    HWND window = nullptr;
+    while ((window = ::FindWindowExW(nullptr, window, kMainWindowClassName, title.c_str())) != nullptr) {
+        DWORD owner = 0;
+        ::GetWindowThreadProcessId(window, &owner);
+        if (owner == processId) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
+
+std::wstring sessionInstanceMutexName() {
+    const std::wstring sid = userSid();
+    return sid.empty() ? std::wstring() : mutexName(sid);
+}
 
 UINT comeForwardMessage() {
     static const UINT message = ::RegisterWindowMessageW(L"kv528.ComeForward");
@@ -23,35 +113,53 @@ bool Win32SessionInstance::claimSessionInstance() {
     if (mutex_) {
         return true;
     }
-    UniqueHandle mutex(::CreateMutexW(nullptr, FALSE, kSessionInstanceMutex));
+    const std::wstring sid = userSid();
+    if (sid.empty()) {
+        return true;  // the system cannot tell: the program runs
+    }
+    UserOnly security(sid);
+    UniqueHandle mutex(::CreateMutexW(security.attributes(), FALSE, mutexName(sid).c_str()));
     const DWORD error = ::GetLastError();
     if (!mutex) {
-        // The name exists but is closed to us: another program holds it.
+        // The name exists but is closed to us, or names an object of another
+        // kind (an event, a semaphore, a mapping): another program holds it.
         // Any other failure leaves the question open, and the program runs.
-        return error != ERROR_ACCESS_DENIED;
+        return error != ERROR_ACCESS_DENIED && error != ERROR_INVALID_HANDLE;
     }
     if (error == ERROR_ALREADY_EXISTS) {
         return false;  // the handle to the other program's mutex goes here
     }
     mutex_ = std::move(mutex);
+    // Published only by the holder of the name: a second start trusts a
+    // window of this process alone.
+    UniqueMapping holder(::CreateFileMappingW(INVALID_HANDLE_VALUE, security.attributes(), PAGE_READWRITE, 0,
+                                              sizeof(DWORD), holderName(sid).c_str()));
+    if (holder) {
+        if (const UniqueView view(::MapViewOfFile(holder.get(), FILE_MAP_WRITE, 0, 0, sizeof(DWORD))); view) {
+            const DWORD processId = ::GetCurrentProcessId();
+            std::memcpy(view.get(), &processId, sizeof processId);
+        }
+        holder_ = std::move(holder);
+    }
     return true;
 }
 
 bool Win32SessionInstance::askRunningInstanceForward(const std::string& titleUtf8) {
     const std::wstring title = utf8ToWide(titleUtf8);
+    const std::wstring sid = userSid();
     const UINT message = comeForwardMessage();
-    if (message == 0) {
+    if (message == 0 || sid.empty()) {
         return false;
     }
     const ULONGLONG deadline = ::GetTickCount64() + kWindowWait_ms;
     while (true) {
-        if (const HWND window = ::FindWindowW(kMainWindowClassName, title.c_str())) {
-            DWORD processId = 0;
-            ::GetWindowThreadProcessId(window, &processId);
-            // This start is the user's latest action, so the foreground is
-            // ours to hand on to the program that comes forward.
-            ::AllowSetForegroundWindow(processId);
-            return ::PostMessageW(window, message, 0, 0) != FALSE;
+        if (const DWORD holder = publishedHolder(sid); holder != 0) {
+            if (const HWND window = windowOfProcess(holder, title)) {
+                // This start is the user's latest action, so the foreground
+                // is ours to hand on to the program that comes forward.
+                ::AllowSetForegroundWindow(holder);
+                return ::PostMessageW(window, message, 0, 0) != FALSE;
+            }
         }
         if (::GetTickCount64() >= deadline) {
             return false;

@@ -1,7 +1,10 @@
 #pragma once
 // One program per user session on Windows: a named mutex in the session's
-// namespace (Local\) held for the life of the process, and a registered
-// window message that a second start posts to the running program's window.
+// namespace (Local\), its name ending in the user's SID and open to that user
+// alone, held for the life of the process; beside it, under a name of the
+// same kind, the holder's process id, so that a second start brings forward
+// only a window of the program that holds the name; and a registered window
+// message that the second start posts to that window.
 
 #include "platform/win32/WinApi.h"
 
@@ -14,9 +17,15 @@ namespace kv528::win32 {
 
 class Win32Window;
 
-// The setup program and the uninstaller look for the same name: the
-// installer's build reads it from this line.
+// The start of the mutex's name; "." and the user's SID (S-1-5-21-…)
+// follow, so no other user's program can hold it. The setup program and the
+// uninstaller look for the same name: the installer's build reads it from
+// this line.
 inline constexpr wchar_t kSessionInstanceMutex[] = L"Local\\kv528.SessionInstance";
+
+// The mutex's whole name for the user this process runs as; empty when the
+// system cannot say who that is.
+std::wstring sessionInstanceMutexName();
 
 // The message that asks the running program to come forward; the same
 // number in every process of the session (0 when it cannot be registered).
@@ -28,18 +37,23 @@ public:
     explicit Win32SessionInstance(const Win32Window& window) : window_(window) {}
 
     // True when this process holds the name now, or when the system cannot
-    // say whether another process does; false when another holds it.
+    // say whether another process does; false when another holds it, as a
+    // mutex or as an object of any other kind.
     bool claimSessionInstance() override;
-    // Finds the running program's main window (waiting a moment for a
-    // program that holds the name but is still making its window), lets
-    // that process take the foreground, and posts it comeForwardMessage().
+    // Finds the main window of the process that holds the name (waiting a
+    // moment for a program that holds it but is still making its window),
+    // lets that process take the foreground, and posts it
+    // comeForwardMessage(). A window of the same class and title in any
+    // other process is left alone.
     bool askRunningInstanceForward(const std::string& titleUtf8) override;
     void bringWindowForward() override;
 
 private:
     const Win32Window& window_;
-    // The mutex, held once claimed, released when its owner goes.
+    // The mutex, held once claimed, and the holder's process id published
+    // beside it; both released when their owner goes.
     UniqueHandle mutex_;
+    UniqueMapping holder_;
 };
 
 }  // namespace kv528::win32

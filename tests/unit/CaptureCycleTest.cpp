@@ -498,6 +498,12 @@ TEST_F(CaptureCycle, EveryFailureEndsTheSameWayAndKeepsWhatWasWritten) {
              };
          },
          FailureCase::Bitmap},
+        {"capture name planted as a link to a file elsewhere",
+         [](FakePlatform& p, TfrmMain&, const std::string& dir) {
+             p.files.files["C:\\Users\\player\\Documents\\notes.txt"] = {'n', 'o', 't', 'e', 's'};
+             p.files.links[dir + "\\kv528_20240131120001.jpg"] = "C:\\Users\\player\\Documents\\notes.txt";
+         },
+         FailureCase::Nothing},
         {"disk full while writing the JPEG",
          [](FakePlatform& p, TfrmMain&, const std::string&) { p.files.failWriteAfter = 2; },
          FailureCase::Empty},
@@ -532,6 +538,10 @@ TEST_F(CaptureCycle, EveryFailureEndsTheSameWayAndKeepsWhatWasWritten) {
         EXPECT_EQ(p.screen.liveBitmaps, 0) << c.name;
 
         const std::string path = dir + "\\kv528_20240131120001.jpg";
+        for (const auto& [link, target] : p.files.links) {
+            EXPECT_EQ(p.files.files.at(target), (std::vector<std::uint8_t>{'n', 'o', 't', 'e', 's'}))
+                << c.name << ": the file a link leads to is untouched";
+        }
         if (p.files.files.count(path) && p.files.files.at(path).size() >= 2) {
             EXPECT_FALSE(p.files.files.at(path)[0] == 0xFF && p.files.files.at(path)[1] == 0xD8)
                 << c.name << ": a JPEG cut short is left at the path";

@@ -227,6 +227,26 @@ TEST(DensityChange, ABarThatOnlyWidensTakesItsNewWidth) {
     EXPECT_EQ(s.window->pauseButtonPixels(), builtinPixels("list_pause.bmp", 98, 45, 19));
 }
 
+// Any program can post the window a density change: one that no monitor has
+// leaves the window as it is, in either shape.
+TEST(DensityChange, ADensityNoMonitorHasIsIgnored) {
+    for (const bool bar : {false, true}) {
+        DensitySession s(144);
+        if (bar) {
+            s.pressStart();
+        }
+        const Rect before = s.place();
+        for (const int dpi : {0, -96, 95, 481, 960, 65535}) {
+            SCOPED_TRACE(dpi);
+            s.fake.window.events->densityChanged(dpi);
+            EXPECT_EQ(s.window->dpi(), 144);
+            EXPECT_EQ(s.place(), before);
+        }
+        s.fake.window.events->densityChanged(480);
+        EXPECT_EQ(s.window->dpi(), 480) << "the densest a monitor can be is taken";
+    }
+}
+
 TEST(DensityChange, TimersAndCapturesGoOnUndisturbed) {
     DensitySession s(96);
     s.pressStart();

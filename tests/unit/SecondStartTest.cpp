@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/StartTexts.h"
 #include "tests/unit/MainWindowFixture.h"
 
 namespace kv528::test {
@@ -143,12 +144,33 @@ TEST(SecondStart, WhileTheFirstIsEndingItsWindowIsNotBroughtForward) {
     }
 }
 
-TEST(SecondStart, WhileTheFirstHasNoWindowYetItStillMakesNothing) {
-    FakePlatform first;
-    ASSERT_TRUE(first.session.claimSessionInstance());  // started, window not made yet
-    FakePlatform second;
-    second.session.userSession = first.session.userSession;
-    expectSecondStartMadeNothing(second);
+// The name held, but no kv528 window comes forward (on Windows within a few
+// seconds): the start says so in a box, makes nothing and ends with the code
+// of a start that could not run.
+TEST(SecondStart, ANameHeldWithoutAWindowToBringForwardIsReportedAndMakesNothing) {
+    const struct {
+        const char* holder;
+        std::function<void(FakePlatform&)> hold;
+    } cases[] = {
+        {"a kv528 that makes no window", [](FakePlatform& first) { first.session.claimSessionInstance(); }},
+        {"another program",
+         [](FakePlatform& first) { first.session.userSession->nameHeldByAnotherProgram = true; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.holder);
+        FakePlatform first;
+        c.hold(first);
+        FakePlatform second;
+        second.session.userSession = first.session.userSession;
+        const Footprint before(second);
+        EXPECT_EQ(runApplication(second.platform), kNoWindowExitCode);
+        EXPECT_FALSE(second.window.windowCreated);
+        ASSERT_EQ(second.window.boxes.size(), 1u);
+        EXPECT_EQ(second.window.boxes[0].text, kSessionNameHeld);
+        EXPECT_EQ(second.window.boxes[0].icon, BoxIcon::Error);
+        EXPECT_EQ(second.window.boxes[0].buttons, BoxButtons::Ok);
+        EXPECT_EQ(Footprint(second), before);
+    }
 }
 
 TEST(SecondStart, AnotherUsersSessionAndAStartAfterTheEndRunTheirOwnProgram) {

@@ -158,6 +158,27 @@ void checkReadWriteFile(const Platform& platform, const std::string& root) {
     check(readBytes(platform, path) == "jpeg", "the file ends where the last write after startOver ended");
 }
 
+// A capture name planted as a second name of another file is refused before
+// anything is emptied or written; a plain file of its own is replaced.
+void checkLinkedNames(const Platform& platform, const std::string& root) {
+    const std::string target = root + "\\notes.txt";
+    writeBytes(platform, target, "notes");
+    const std::string linked = root + "\\linked.jpg";
+    if (!::CreateHardLinkA(linked.c_str(), target.c_str(), nullptr)) {
+        check(false, "CreateHardLink for the check");
+        return;
+    }
+    const std::string refusal = failureText([&] { writeBytes(platform, linked, "a capture"); });
+    check(!refusal.empty(), "createReadWriteFile refuses a name that is a hard link: " + refusal);
+    check(readBytes(platform, target) == "notes", "the file a hard link leads to is untouched");
+    ::DeleteFileA(linked.c_str());
+
+    const std::string plain = root + "\\plain.jpg";
+    writeBytes(platform, plain, "an older capture");
+    writeBytes(platform, plain, "new");
+    check(readBytes(platform, plain) == "new", "createReadWriteFile replaces a plain file of its own");
+}
+
 void checkFiles(const Platform& platform, const std::string& root) {
     writeBytes(platform, root + "\\data.bin", std::string("\0\1\2\3", 4));
     writeBytes(platform, root + "\\data.bin", "ab");
@@ -170,6 +191,7 @@ void checkFiles(const Platform& platform, const std::string& root) {
     check(buffer.size() == 2 && buffer.data() == storage, "readFile keeps the buffer's storage");
 
     checkReadWriteFile(platform, root);
+    checkLinkedNames(platform, root);
 
     const std::string createText =
         failureText([&] { platform.files.createReadWriteFile(root + "\\no\\such\\x.jpg"); });
@@ -352,15 +374,15 @@ void checkWindowAndCapture(const Platform& platform) {
     const int iconAt96 = largeIconWidth();
     check(iconAt96 == ::GetSystemMetrics(SM_CXICON),
           "the large icon has the system's size at 96 pixels per inch (" + std::to_string(iconAt96) + ")");
+    // Any program can post a density change: the density is the system's
+    // (96 here), not the one the message carries.
     RECT suggested{0, 0, 600, 212};
     ::SendMessageW(window, 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(144, 144),
                    reinterpret_cast<LPARAM>(&suggested));
-    const int iconAt144 = largeIconWidth();
-    check(iconAt144 == 48,
-          "the large icon is 48 pixels at 144 pixels per inch (" + std::to_string(iconAt144) + ")");
-    ::SendMessageW(window, 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(96, 96),
-                   reinterpret_cast<LPARAM>(&suggested));
-    check(largeIconWidth() == iconAt96, "the large icon is back at its size for 96 pixels per inch");
+    const int iconAfter = largeIconWidth();
+    check(iconAfter == iconAt96 && win32::primaryScreenDpi() == 96,
+          "a density change to one the system does not report keeps the icon's size (" +
+              std::to_string(iconAfter) + ")");
 
     platform.window.createPathBox(99, 106, 217, 18, 11);
     platform.window.setPathBoxText("C:\\Users\\me\\Desktop\\kv528");
@@ -427,6 +449,19 @@ void pumpMessagesUntil(Done done, DWORD timeout_ms) {
 }
 
 void checkSessionInstance() {
+    {
+        // Another program's event under the name: not "nobody runs".
+        const win32::UniqueHandle event(
+            ::CreateEventW(nullptr, TRUE, FALSE, win32::sessionInstanceMutexName().c_str()));
+        const Win32Platform blocked;
+        check(event && !blocked.platform().session.claimSessionInstance(),
+              "an event under the session's name counts as another program holding it");
+        check(!blocked.platform().session.askRunningInstanceForward("kv528 session check"),
+              "a name held by another program brings no window forward");
+    }
+    check(
+        win32::sessionInstanceMutexName().starts_with(std::wstring(win32::kSessionInstanceMutex) + L".S-1-"),
+        "the session's name ends in the user's SID");
     auto firstProgram = std::make_unique<Win32Platform>();
     const Win32Platform secondProgram;
     const Platform& first = firstProgram->platform();
@@ -435,7 +470,7 @@ void checkSessionInstance() {
           "the first start claims the session's one program and keeps the claim");
     check(!second.session.claimSessionInstance(), "a second start finds the claim taken");
     {
-        const std::wstring local = win32::kSessionInstanceMutex;
+        const std::wstring local = win32::sessionInstanceMutexName();
         const std::wstring global = L"Global\\" + local.substr(local.find(L'\\') + 1);
         const win32::UniqueHandle inSession(::OpenMutexW(SYNCHRONIZE, FALSE, local.c_str()));
         const win32::UniqueHandle inGlobal(::OpenMutexW(SYNCHRONIZE, FALSE, global.c_str()));

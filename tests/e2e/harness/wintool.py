@@ -1,7 +1,11 @@
 """The Win32 helper program, run in the test's prefix."""
 
+import contextlib
 import json
 import subprocess
+import tempfile
+
+from .waiting import poll
 
 BM_OK, IDYES, IDNO = 1, 6, 7
 SW_RESTORE, SW_MINIMIZE = 9, 6
@@ -84,6 +88,30 @@ class WinTool:
     def dpi_change(self, hwnd, dpi):
         """WM_DPICHANGED to the window, answered before this returns."""
         return self._run("dpichange", hwnd, dpi).returncode
+
+    @contextlib.contextmanager
+    def holding_name(self, kind, name, seconds=120):
+        """Another program holds `name` ("{SID}" for the user's SID) as a mutex, event or semaphore
+        while the block runs."""
+        with tempfile.TemporaryFile() as out:
+            process = subprocess.Popen(["wine", self.exe, "holdname", kind, name, str(seconds)],
+                                       env=self.prefix.env(), stdin=subprocess.DEVNULL, stdout=out,
+                                       stderr=subprocess.DEVNULL)
+            try:
+                def held():
+                    out.seek(0)
+                    text = out.read().strip()
+                    if text:
+                        return json.loads(text)
+                    if process.poll() is not None:
+                        return {"failed": process.returncode}
+                    return None
+                answer = poll(held, 20, 0.1, f"the name held as a {kind}")
+                assert "held" in answer, f"wintool holdname {kind} {name}: {answer}"
+                yield answer["held"]
+            finally:
+                process.kill()
+                process.wait(timeout=10)
 
     def display_mode(self, width, height):
         """Sets the primary display to width x height (ChangeDisplaySettingsEx); every top-level

@@ -11,10 +11,13 @@
 
 #include <windows.h>
 
+#include <sddl.h>
 #include <shlobj.h>
 
 #include <cwchar>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -31,7 +34,7 @@ int usage() {
         "dpichange HWND DPI | display W H |"
         " version FILE | endsession HWND 0|1 | syscolor INDEX [RRGGBB [PID]] | gdicount PID | foreground | "
         "screen |"
-        " folder CSIDL | record LOG ARG...");
+        " folder CSIDL | record LOG ARG... | holdname mutex|event|semaphore NAME SECONDS");
     return 2;
 }
 
@@ -47,6 +50,50 @@ int describeScreen() {
                       .field("dpi", dpi)
                       .field("bits", bits)
                       .text());
+    return 0;
+}
+
+// The user this process runs as, as text (S-1-5-21-...).
+std::wstring userSid() {
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+        return {};
+    }
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    std::vector<BYTE> buffer(size);
+    std::wstring text;
+    LPWSTR sid = nullptr;
+    if (size != 0 && GetTokenInformation(token, TokenUser, buffer.data(), size, &size) &&
+        ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid, &sid)) {
+        text = sid;
+        LocalFree(sid);
+    }
+    CloseHandle(token);
+    return text;
+}
+
+// Another program holding a name, as an object of the kind given, for a
+// while: "{SID}" in the name stands for the user's SID. Prints the name
+// once it is held.
+int holdName(std::wstring_view kind, std::wstring name, int seconds) {
+    if (const auto at = name.find(L"{SID}"); at != std::wstring::npos) {
+        name.replace(at, 5, userSid());
+    }
+    HANDLE held = nullptr;
+    if (kind == L"mutex") {
+        held = CreateMutexW(nullptr, TRUE, name.c_str());
+    } else if (kind == L"event") {
+        held = CreateEventW(nullptr, TRUE, FALSE, name.c_str());
+    } else if (kind == L"semaphore") {
+        held = CreateSemaphoreW(nullptr, 1, 1, name.c_str());
+    }
+    if (held == nullptr) {
+        return 4;
+    }
+    wintool::emit(wintool::Json{}.field("held", std::wstring_view{name}).text());
+    Sleep(static_cast<DWORD>(seconds) * 1000);
+    CloseHandle(held);
     return 0;
 }
 
@@ -122,6 +169,9 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (command == L"folder" && rest == 1) {
         return shellFolder(numberArgument(args[0]));
+    }
+    if (command == L"holdname" && rest == 3) {
+        return holdName(args[0], args[1], numberArgument(args[2]));
     }
     if (command == L"record" && rest >= 1) {
         return wintool::recordCall(args[0], rest - 1, args + 1);
