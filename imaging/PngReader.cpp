@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "imaging/PngSamples.h"
 #include "base/Failure.h"
@@ -19,7 +20,10 @@ namespace {
 constexpr std::array<std::uint8_t, 8> kSignature{137, 80, 78, 71, 13, 10, 26, 10};
 constexpr std::uint32_t kMaxChunkLength = 0x7FFFFFFF;
 
-[[noreturn]] void refuse(const std::string& cause) { throw Failure("Invalid PNG file: " + cause); }
+[[noreturn]] void refuse(Text cause) { throw Failure(Text(TextId::InvalidPng, {std::move(cause)})); }
+[[noreturn]] void refuse(TextId cause, std::vector<Text> parts = {}) {
+    refuse(Text(cause, std::move(parts)));
+}
 
 std::uint32_t bigEndian32(const std::uint8_t* bytes) {
     return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
@@ -95,7 +99,7 @@ constexpr std::uint64_t kMaxDeflateRatio = 1032;
 
 Survey surveyChunks(std::span<const std::uint8_t> file) {
     if (file.size() < kSignature.size() || !std::equal(kSignature.begin(), kSignature.end(), file.begin())) {
-        refuse("wrong signature, not a PNG file");
+        refuse(TextId::PngWrongSignature);
     }
     Survey survey;
     std::uint32_t width = 0;
@@ -108,44 +112,41 @@ Survey surveyChunks(std::span<const std::uint8_t> file) {
     for (bool first = true;; first = false) {
         const std::size_t left = file.size() - position;
         if (left == 0) {
-            refuse(first ? "no chunks after the signature" : "the file ends without an IEND chunk");
+            refuse(first ? TextId::PngNoChunks : TextId::PngNoEnd);
         }
         if (left < 12) {
-            refuse("the file ends inside a chunk");
+            refuse(TextId::PngEndsInChunk);
         }
         const std::uint8_t* chunk = file.data() + position;
         const std::uint32_t length = bigEndian32(chunk);
         const std::uint8_t* type = chunk + 4;
         const std::uint8_t* data = chunk + 8;
         if (length > kMaxChunkLength) {
-            refuse("the " + chunkName(type) + " chunk has an impossible length");
+            refuse(TextId::PngImpossibleChunkLength, {Text::verbatim(chunkName(type))});
         }
         if (length > left - 12) {
-            refuse("the file ends inside the " + chunkName(type) + " chunk");
+            refuse(TextId::PngEndsInsideChunk, {Text::verbatim(chunkName(type))});
         }
         if (first) {
             if (!isChunk(type, "IHDR")) {
-                refuse("the first chunk is " + chunkName(type) + ", not IHDR");
+                refuse(TextId::PngFirstChunkNotHeader, {Text::verbatim(chunkName(type))});
             }
             if (length != 13) {
-                refuse("the IHDR chunk has a wrong length");
+                refuse(TextId::PngHeaderWrongLength);
             }
             width = bigEndian32(data);
             height = bigEndian32(data + 4);
             if (width > kMaxPngSide) {
-                refuse("the picture is " + std::to_string(width) + " pixels wide, more than " +
-                       std::to_string(kMaxPngSide));
+                refuse(TextId::PngTooWide, {Text::number(width), Text::number(kMaxPngSide)});
             }
             if (height > kMaxPngSide) {
-                refuse("the picture is " + std::to_string(height) + " pixels high, more than " +
-                       std::to_string(kMaxPngSide));
+                refuse(TextId::PngTooHigh, {Text::number(height), Text::number(kMaxPngSide)});
             }
             // Checked before anything is allocated for the picture: a file
             // of a megabyte can hold a picture of gigabytes.
             if (std::uint64_t{width} * height > kMaxPngPixels) {
-                throw Failure("PNG picture too large: " + std::to_string(width) + " x " +
-                              std::to_string(height) + " pixels, more than " + std::to_string(kMaxPngPixels) +
-                              " in all");
+                throw Failure(Text(TextId::PngTooLarge,
+                                   {Text::number(width), Text::number(height), Text::number(kMaxPngPixels)}));
             }
             bitDepth = data[8];
             survey.colourType = data[9];
@@ -163,18 +164,16 @@ Survey surveyChunks(std::span<const std::uint8_t> file) {
             const bool standardDepth = bitDepth == 1 || bitDepth == 2 || bitDepth == 4 || bitDepth == 8;
             if (survey.colourType == kPngPalette && standardDepth && length % 3 == 0 &&
                 length / 3 > (1u << bitDepth)) {
-                refuse("the palette has " + std::to_string(length / 3) + " entries, more than a " +
-                       std::to_string(bitDepth) + "-bit picture can use");
+                refuse(TextId::PngPaletteTooLong, {Text::number(length / 3), Text::number(bitDepth)});
             }
         } else if (isChunk(type, "IEND")) {
             if (!seenImageData) {
-                refuse("no image data (no IDAT chunk)");
+                refuse(TextId::PngNoImageData);
             }
             const std::uint64_t needed = inflatedSize(width, height, bitDepth, survey.colourType, interlace);
             if (imageDataBytes < needed / kMaxDeflateRatio) {
-                refuse("the image data end before the image is complete: " + std::to_string(imageDataBytes) +
-                       " bytes cannot hold the " + std::to_string(needed) + " a " + std::to_string(width) +
-                       " x " + std::to_string(height) + " picture needs");
+                refuse(TextId::PngImageDataShort, {Text::number(imageDataBytes), Text::number(needed),
+                                                   Text::number(width), Text::number(height)});
             }
             return survey;
         }
@@ -229,7 +228,7 @@ public:
         }
         if (png_ == nullptr || info_ == nullptr) {
             png_destroy_read_struct(&png_, &info_, nullptr);
-            throw Failure("Not enough memory to read the PNG file");
+            throw Failure(Text(TextId::NoMemoryToReadPng));
         }
     }
     ~PngReadStruct() { png_destroy_read_struct(&png_, &info_, nullptr); }
@@ -439,7 +438,7 @@ void readRows(DecodeState& state) {
     if (context.warning[0] != '\0' && message == "Invalid IHDR data") {
         message += std::string(" (") + context.warning + ")";
     }
-    refuse(message);
+    refuse(Text::verbatim(message));  // libpng's own words
 }
 
 Pixel greyPixel(std::uint8_t level) { return Pixel{level, level, level, 0}; }
@@ -533,9 +532,8 @@ PngImage decodeImage(std::span<const std::uint8_t> file) {
         refuseWithLibpngMessage(context);
     }
     if (state.indexPastPalette) {
-        refuse("palette index " + std::to_string(state.badIndex) + " at (" + std::to_string(state.badX) +
-               ", " + std::to_string(state.badY) + ") is past the end of the " +
-               std::to_string(image.palette.size()) + "-entry palette");
+        refuse(TextId::PngIndexPastPalette, {Text::number(state.badIndex), Text::number(state.badX),
+                                             Text::number(state.badY), Text::number(image.palette.size())});
     }
     return image;
 }
@@ -543,15 +541,14 @@ PngImage decodeImage(std::span<const std::uint8_t> file) {
 }  // namespace
 
 Failure pngPictureOutOfMemory(std::uint64_t width, std::uint64_t height) {
-    return Failure("Not enough memory for the " + std::to_string(width) + " x " + std::to_string(height) +
-                   " PNG picture");
+    return Failure(Text(TextId::NoMemoryForPngPicture, {Text::number(width), Text::number(height)}));
 }
 
 PngImage readPng(std::span<const std::uint8_t> file) {
     try {
         return decodeImage(file);
     } catch (const std::bad_alloc&) {
-        throw Failure("Not enough memory to read the PNG file");
+        throw Failure(Text(TextId::NoMemoryToReadPng));
     }
 }
 

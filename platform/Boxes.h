@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "base/ProgramTexts.h"
+
 namespace kv528 {
 
 enum class BoxOwner { MainWindow, ActiveWindow };
@@ -35,6 +37,10 @@ public:
             flashTaskbarButton(true);
         }
     }
+
+    // The language the program's own texts are shown in: the user's
+    // display language when it is Chinese, English otherwise.
+    virtual Language userInterfaceLanguage() = 0;
 
     // The full name the user confirmed, or nothing on cancel. Throws Failure
     // (pathOutsideCodePage) for a name the ANSI code page cannot hold.
