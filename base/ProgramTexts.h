@@ -59,6 +59,7 @@ enum class TextId {
     PngIndexPastPalette,
     JpegTooLarge,
     NoBuiltinPicture,
+    WatermarkTooLarge,
     // The window
     CannotRegisterWindowClass,
     CannotCreateMainWindow,
@@ -132,6 +133,8 @@ inline constexpr std::array<ProgramText, static_cast<std::size_t>(TextId::Count)
      "({2}, {3}) 处的调色板索引 {1} 超出了只有 {4} 种颜色的调色板"},
     {TextId::JpegTooLarge, "JPEG picture too large: {1} x {2} pixels", "JPEG 图片太大：{1} x {2} 像素"},
     {TextId::NoBuiltinPicture, "No built-in picture {1}", "缺少内置图片 {1}"},
+    {TextId::WatermarkTooLarge, "Watermark file too large: \"{1}\" is {2} bytes, more than {3}",
+     "水印文件太大：“{1}”有 {2} 字节，超过了 {3} 字节"},
 
     {TextId::CannotRegisterWindowClass, "Unable to register the main window class", "无法注册主窗口类"},
     {TextId::CannotCreateMainWindow, "Unable to create the main window", "无法创建主窗口"},

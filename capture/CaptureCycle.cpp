@@ -62,7 +62,8 @@ void CaptureCycle::run() {
         return;
     }
     controls_.switchCaptureTimer(false);
-    services_.boxes.messageBox(BoxOwner::MainWindow, kCaptureFailed, "提示", BoxButtons::Ok, BoxIcon::Error);
+    services_.boxes.messageBox(BoxOwner::MainWindow, kCaptureFailed, kNoticeCaption, BoxButtons::Ok,
+                               BoxIcon::Error);
     controls_.endProgram();
 }
 

@@ -7,13 +7,12 @@
 namespace kv528 {
 
 namespace {
-constexpr char kNotice[] = "提示";
 constexpr char kExitQuestion[] = "是否退出拷屏系统？";
 constexpr char kBatchQuestion[] = "您又截了120幅图了,是否继续截图?";
 }  // namespace
 
 bool PauseAndQuestions::askYesNo(const char* question) {
-    return boxes_.messageBox(BoxOwner::ActiveWindow, question, kNotice, BoxButtons::YesNo,
+    return boxes_.messageBox(BoxOwner::ActiveWindow, question, kNoticeCaption, BoxButtons::YesNo,
                              BoxIcon::Information) == BoxResult::Yes;
 }
 

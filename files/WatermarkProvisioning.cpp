@@ -1,12 +1,16 @@
 #include "files/WatermarkProvisioning.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "files/Paths.h"
 #include "imaging/PngPicture.h"
 #include "imaging/PngReader.h"
+#include "base/PathFailures.h"
 #include "platform/Boxes.h"
+#include "platform/CodePage.h"
 #include "platform/FileLibrary.h"
 #include "platform/FileSystem.h"
 
@@ -16,6 +20,15 @@ namespace {
 constexpr char kCacheName[] = "games_kv.dll";
 constexpr char kSourceName[] = "kv528.dll";
 constexpr char kUserCacheFolder[] = "kv528";
+
+void refuseTooLarge(WatermarkServices services, const std::string& path) {
+    const std::optional<std::uint64_t> size = services.files.fileSize(path);
+    if (size && *size > kMaxWatermarkFileBytes) {
+        throw Failure(
+            Text(TextId::WatermarkTooLarge, {Text::verbatim(utf8Of(services.codePage.ansiToWide(path))),
+                                             Text::number(*size), Text::number(kMaxWatermarkFileBytes)}));
+    }
+}
 }  // namespace
 
 std::shared_ptr<const Picture> provideWatermark(WatermarkServices services, const std::string& systemFolder,
@@ -50,10 +63,11 @@ std::shared_ptr<const Picture> provideWatermark(WatermarkServices services, cons
         } else if (services.files.fileExists(watermarkSourcePath)) {
             source = watermarkSourcePath;
         } else {
-            services.boxes.messageBox(BoxOwner::MainWindow, "kv528.dll文件不存在!", "提示", BoxButtons::Ok,
-                                      BoxIcon::Information);
+            services.boxes.messageBox(BoxOwner::MainWindow, "kv528.dll文件不存在!", kNoticeCaption,
+                                      BoxButtons::Ok, BoxIcon::Information);
             return nullptr;
         }
+        refuseTooLarge(services, source);
         services.library.FileCopy(source, cachePath);
         if (!services.files.fileExists(cachePath) && !userCachePath.empty()) {
             services.files.makeFolder(userCacheFolder);
@@ -66,6 +80,7 @@ std::shared_ptr<const Picture> provideWatermark(WatermarkServices services, cons
         }
     }
 
+    refuseTooLarge(services, readPath);
     std::vector<std::uint8_t> file;
     services.files.readFile(readPath, file);
     return readPngPicture(file);

@@ -5,6 +5,7 @@
 // copy in the user's local application data folder (kv528\games_kv.dll)
 // serves instead.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,12 @@ class CodePage;
 class FileLibrary;
 class FileSystem;
 
+// The largest watermark file read or copied. A PNG within the pixel budget
+// needs far less unless it is stored without compression; a larger file is
+// refused before it is copied or read, which would take its whole size in
+// memory and in the cache at every start.
+inline constexpr std::uint64_t kMaxWatermarkFileBytes = 64ULL << 20;
+
 struct WatermarkServices {
     FileSystem& files;
     FileLibrary& library;
@@ -25,7 +32,8 @@ struct WatermarkServices {
 };
 
 // The PNG picture; none when there is no source to copy (after the notice).
-// A failed read throws.
+// A failed read throws, and so does a file larger than
+// kMaxWatermarkFileBytes, before it is copied or read.
 std::shared_ptr<const Picture> provideWatermark(WatermarkServices services, const std::string& systemFolder,
                                                 const std::string& watermarkSourcePath);
 

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "imaging/CaptureJpegSettings.h"
 #include "imaging/JpegError.h"
 #include "base/Failure.h"
 
 namespace kv528 {
 namespace {
 
-constexpr int kQuality = 90;
 constexpr std::size_t kFirstOutputSize = 64 * 1024;
-constexpr int kRowsPerCall = 16;  // a whole 4:2:0 row group at a time
+constexpr int kRowsPerCall = kCaptureJpegRowGroup;
 
 // Destination writing into a std::vector, growing it geometrically.
 struct VectorDestination {
@@ -86,16 +86,7 @@ void encodeStep(void* context) {
     jpeg_create_compress(&cinfo);
     cinfo.dest = &job.compressor->destination.pub;
 
-    cinfo.image_width = static_cast<JDIMENSION>(pixels.width);
-    cinfo.image_height = static_cast<JDIMENSION>(pixels.height);
-    // jpeg_set_defaults chooses the JPEG colour space from the input one, so
-    // the input is described first. libjpeg-turbo reads our BGRX rows as they
-    // are and makes exactly the bytes of 24-bit RGB rows.
-    cinfo.in_color_space = JCS_EXT_BGRX;
-    cinfo.input_components = 4;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, kQuality, TRUE);
-    cinfo.dct_method = JDCT_FLOAT;
+    setCaptureJpegParameters(cinfo, pixels.width, pixels.height);
 
     jpeg_start_compress(&cinfo, TRUE);
     JSAMPROW rows[kRowsPerCall];

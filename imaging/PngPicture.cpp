@@ -1,10 +1,7 @@
 #include "imaging/PngPicture.h"
 
-#include <algorithm>
-#include <cstring>
 #include <new>
 #include <optional>
-#include <string>
 #include <utility>
 
 #include "base/Failure.h"
@@ -15,11 +12,6 @@ namespace {
 
 bool hasAlphaChannel(const PngImage& image) {
     return image.colourType == kPngGreyAlpha || image.colourType == kPngTruecolourAlpha;
-}
-
-// A palette entry's tRNS value; entries beyond the chunk count as opaque.
-std::uint8_t paletteAlpha(const PngImage& image, std::size_t entry) {
-    return entry < image.transparency.size() ? image.transparency[entry] : 255;
 }
 
 // The one entry below 255 when there is exactly one and it is 0.
@@ -100,88 +92,68 @@ PngDrawing pngDrawingOf(const PngImage& image) {
 }
 
 PngPicture::PngPicture(PngImage image)
-    : drawing_(pngDrawingOf(image)), colours_(image.width, image.height, std::move(image.colours)) {
-    const int w = image.width;
-    const int h = image.height;
-
-    if (drawing_ == PngDrawing::ColourKey) {
-        // Without a key colour that any pixel can have, every pixel is copied.
-        const std::optional<Pixel> key = keyColour(image);
-        rowRuns_.reserve(static_cast<std::size_t>(h) + 1);
-        for (int y = 0; y < h; ++y) {
-            rowRuns_.push_back(runs_.size());
-            int x = 0;
-            while (x < w) {
-                while (x < w && key && sameColour(colours_.at(x, y), *key)) {
-                    ++x;
-                }
-                const int begin = x;
-                while (x < w && !(key && sameColour(colours_.at(x, y), *key))) {
-                    ++x;
-                }
-                if (x > begin) {
-                    runs_.push_back({begin, x});
+    : drawing_(pngDrawingOf(image)), pixels_(image.width, image.height, std::move(image.pixels)) {
+    const BitmapView all = pixels_.view();
+    switch (drawing_) {
+        case PngDrawing::OpaqueCopy:
+            // A copy sets the capture's fourth byte to 0.
+            for (int y = 0; y < all.height; ++y) {
+                for (Pixel* p = all.row(y); p != all.row(y) + all.width; ++p) {
+                    p->extra = 0;
                 }
             }
-        }
-        rowRuns_.push_back(runs_.size());
-    } else if (drawing_ == PngDrawing::AlphaBlend) {
-        blended_.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-        std::size_t i = 0;
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x, ++i) {
-                const std::uint32_t a =
-                    hasAlphaChannel(image) ? image.alpha[i] : paletteAlpha(image, image.paletteIndices[i]);
-                const Pixel& s = colours_.at(x, y);
-                blended_[i] = Premultiplied{static_cast<std::uint16_t>(s.blue * a + 255),
-                                            static_cast<std::uint16_t>(s.green * a + 255),
-                                            static_cast<std::uint16_t>(s.red * a + 255),
-                                            static_cast<std::uint16_t>(255 - a)};
+            break;
+        case PngDrawing::ColourKey: {
+            // Without a key colour that any pixel can have, every pixel is copied.
+            const std::optional<Pixel> key = keyColour(image);
+            for (int y = 0; y < all.height; ++y) {
+                for (Pixel* p = all.row(y); p != all.row(y) + all.width; ++p) {
+                    p->extra = key && sameColour(*p, *key) ? 0 : 255;
+                }
             }
+            break;
         }
+        case PngDrawing::AlphaBlend: break;  // the reader put each pixel's alpha there
     }
 }
 
 std::shared_ptr<const PngPicture> readPngPicture(std::span<const std::uint8_t> file) {
     PngImage image = readPng(file);
-    const int width = image.width;
-    const int height = image.height;
     try {
         return std::make_shared<const PngPicture>(std::move(image));
     } catch (const std::bad_alloc&) {
-        throw pngPictureOutOfMemory(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height));
+        throw Failure(Text(TextId::NoMemoryToReadPng));
     }
 }
 
 void PngPicture::draw(BitmapView target, int left, int top) const {
-    if (target.empty() || colours_.empty()) {
+    if (target.empty() || pixels_.empty()) {
         return;
     }
     switch (drawing_) {
-        case PngDrawing::OpaqueCopy: copyOpaque(colours_, target, left, top); return;
-        case PngDrawing::ColourKey: drawRuns(target, left, top); return;
+        case PngDrawing::OpaqueCopy: copyOpaque(pixels_, target, left, top); return;
+        case PngDrawing::ColourKey: drawKeyed(target, left, top); return;
         case PngDrawing::AlphaBlend: drawBlended(target, left, top); return;
     }
 }
 
-void PngPicture::drawRuns(BitmapView target, int left, int top) const {
+// Selections rather than branches, so the loops stay simple enough to
+// vectorise.
+void PngPicture::drawKeyed(BitmapView target, int left, int top) const {
     const ClipArea clip = clipArea(target, left, top, width(), height());
     if (clip.empty()) {
         return;
     }
-    // Visible columns in picture coordinates.
-    const int first = clip.x0 - left;
-    const int last = clip.x1 - left;
+    const std::size_t count = static_cast<std::size_t>(clip.x1 - clip.x0);
     for (int y = clip.y0; y < clip.y1; ++y) {
-        const int row = y - top;
-        for (std::size_t r = rowRuns_[static_cast<std::size_t>(row)];
-             r < rowRuns_[static_cast<std::size_t>(row) + 1]; ++r) {
-            const int begin = std::max(runs_[r].begin, first);
-            const int end = std::min(runs_[r].end, last);
-            if (begin < end) {
-                std::memcpy(&target.at(begin + left, y), &colours_.at(begin, row),
-                            static_cast<std::size_t>(end - begin) * sizeof(Pixel));
-            }
+        const Pixel* source = &pixels_.at(clip.x0 - left, y - top);
+        Pixel* out = target.row(y) + clip.x0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const bool copied = source[i].extra != 0;
+            out[i].blue = copied ? source[i].blue : out[i].blue;
+            out[i].green = copied ? source[i].green : out[i].green;
+            out[i].red = copied ? source[i].red : out[i].red;
+            out[i].extra = copied ? std::uint8_t{0} : out[i].extra;
         }
     }
 }
@@ -192,18 +164,19 @@ void PngPicture::drawBlended(BitmapView target, int left, int top) const {
         return;
     }
     // No branches: alpha 0 and 255 fall out of the same arithmetic exactly
-    // (d and s), and the loop stays simple enough to vectorise.
-    const std::size_t pictureWidth = static_cast<std::size_t>(width());
+    // (d and s).
     const std::size_t count = static_cast<std::size_t>(clip.x1 - clip.x0);
     for (int y = clip.y0; y < clip.y1; ++y) {
-        const Premultiplied* source =
-            blended_.data() + static_cast<std::size_t>(y - top) * pictureWidth + (clip.x0 - left);
+        const Pixel* source = &pixels_.at(clip.x0 - left, y - top);
         Pixel* out = target.row(y) + clip.x0;
         for (std::size_t i = 0; i < count; ++i) {
-            const std::uint32_t inverse = source[i].inverse;
-            out[i].blue = static_cast<std::uint8_t>((source[i].blue + out[i].blue * inverse) >> 8);
-            out[i].green = static_cast<std::uint8_t>((source[i].green + out[i].green * inverse) >> 8);
-            out[i].red = static_cast<std::uint8_t>((source[i].red + out[i].red * inverse) >> 8);
+            const std::uint32_t alpha = source[i].extra;
+            const std::uint32_t inverse = 255 - alpha;
+            out[i].blue =
+                static_cast<std::uint8_t>((source[i].blue * alpha + 255 + out[i].blue * inverse) >> 8);
+            out[i].green =
+                static_cast<std::uint8_t>((source[i].green * alpha + 255 + out[i].green * inverse) >> 8);
+            out[i].red = static_cast<std::uint8_t>((source[i].red * alpha + 255 + out[i].red * inverse) >> 8);
         }
     }
 }

@@ -47,12 +47,13 @@ struct PngImage {
     std::vector<std::uint8_t> transparency;
     std::uint32_t gamma = 0;  // the gAMA value; 0 without one
 
-    // One entry per pixel, rows top-down. Colours are reduced to 8 bits and
-    // passed through the gamma table (not the grey of colour type 4); the
-    // fourth byte is 0.
-    std::vector<Pixel> colours;
-    std::vector<std::uint8_t> alpha;           // colour types 4 and 6 only
-    std::vector<std::uint8_t> paletteIndices;  // colour type 3 only
+    // One entry per pixel, rows top-down: the colour reduced to 8 bits and
+    // passed through the gamma table (not the grey of colour type 4), and in
+    // the fourth byte the pixel's alpha: its own for colour types 4 and 6,
+    // its palette entry's tRNS value for colour type 3 (255 for an entry
+    // past the chunk), 255 otherwise. The picture is kept in this one array
+    // for the whole run, so it holds nothing else.
+    std::vector<Pixel> pixels;
 };
 
 // Throws Failure naming the cause when the file is not a valid PNG, when its
@@ -60,8 +61,7 @@ struct PngImage {
 // for it), or when it does not fit in memory.
 PngImage readPng(std::span<const std::uint8_t> file);
 
-// What running out of memory for a picture of this size reports, while it is
-// read and while it is made ready to draw.
+// What running out of memory for a picture of this size reports.
 Failure pngPictureOutOfMemory(std::uint64_t width, std::uint64_t height);
 
 }  // namespace kv528

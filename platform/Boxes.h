@@ -10,6 +10,10 @@
 
 namespace kv528 {
 
+// The caption of the program's notices and questions, the same on every one
+// (a failure box takes the application's title instead).
+inline constexpr char kNoticeCaption[] = "提示";
+
 enum class BoxOwner { MainWindow, ActiveWindow };
 enum class BoxButtons { Ok, YesNo };
 enum class BoxIcon { Error, Information };

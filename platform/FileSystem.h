@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -51,6 +52,9 @@ public:
     virtual bool directoryExists(const std::string& path) = 0;
     // True only for a file.
     virtual bool fileExists(const std::string& path) = 0;
+    // The size of a file in bytes, from its directory entry (the file is not
+    // opened); none when there is no file there or the system cannot tell.
+    virtual std::optional<std::uint64_t> fileSize(const std::string& path) = 0;
     // Makes one folder whose parent exists; whether it worked shows when a
     // file is next written into it.
     virtual void makeFolder(const std::string& path) = 0;

@@ -36,6 +36,7 @@ packages=(
   binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev libz-mingw-w64-dev
   nasm dpkg-dev xz-utils
   wine wine64 xvfb xauth xdotool x11-utils x11-xserver-utils
+  libgl1-mesa-dri
   imagemagick libjpeg-turbo-progs fonts-wqy-microhei scrot
   python3 python3-pil python3-pytest locales
   nsis

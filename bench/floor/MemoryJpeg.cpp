@@ -4,12 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include <jpeglib.h>
+#include "imaging/CaptureJpegSettings.h"
 
 namespace floorbench {
 namespace {
-constexpr int kQuality = 90;
-constexpr int kRowsPerCall = 16;  // one 4:2:0 row group
+constexpr int kRowsPerCall = kv528::kCaptureJpegRowGroup;
 }  // namespace
 
 struct MemoryJpeg::Codec {
@@ -41,13 +40,7 @@ std::size_t MemoryJpeg::encode(const std::uint8_t* top, std::ptrdiff_t stride) {
     unsigned char* buffer = output_.get();
     unsigned long size = static_cast<unsigned long>(capacity_);
     jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = static_cast<JDIMENSION>(width_);
-    cinfo.image_height = static_cast<JDIMENSION>(height_);
-    cinfo.input_components = 4;
-    cinfo.in_color_space = JCS_EXT_BGRX;  // before jpeg_set_defaults, which reads it
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, kQuality, TRUE);
-    cinfo.dct_method = JDCT_FLOAT;
+    kv528::setCaptureJpegParameters(cinfo, width_, height_);
     jpeg_start_compress(&cinfo, TRUE);
     JSAMPROW rows[kRowsPerCall];
     while (cinfo.next_scanline < cinfo.image_height) {

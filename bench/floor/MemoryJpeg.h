@@ -1,7 +1,7 @@
 #pragma once
-// libjpeg alone, with the capture's settings: jpeg_set_defaults, quality 90
-// with baseline tables forced, floating-point DCT, 32-bit BGRX rows handed
-// over as they lie (JCS_EXT_BGRX). The output goes to memory allocated once;
+// libjpeg alone, with the capture's own settings (imaging/CaptureJpegSettings.h:
+// quality 90 with baseline tables, 4:2:0, floating-point DCT, 32-bit BGRX
+// rows handed over as they lie). The output goes to memory allocated once;
 // its pages are touched only as far as the JPEG reaches.
 
 #include <cstddef>

@@ -152,6 +152,15 @@ bool FakeFiles::directoryExists(const std::string& path) {
     return folders.count(withoutTrailingSeparator(path)) != 0;
 }
 
+std::optional<std::uint64_t> FakeFiles::fileSize(const std::string& path) {
+    const auto file = files.find(path);
+    if (file == files.end()) {
+        return std::nullopt;
+    }
+    const auto reported = reportedFileSizes.find(path);
+    return reported != reportedFileSizes.end() ? reported->second : file->second.size();
+}
+
 std::unique_ptr<ReadWriteFile> FakeFiles::createReadWriteFile(const std::string& path) {
     log_.push_back("CreateFile " + path);
     const std::string folder = parentOf(path);

@@ -28,6 +28,9 @@ public:
     FakeFiles(CallLog& log, FakeCodePage& codePage);
 
     std::map<std::string, std::vector<std::uint8_t>> files;
+    // The size the system reports for a file, where it is not the size of its
+    // bytes above: a file too large to hold in a test.
+    std::map<std::string, std::uint64_t> reportedFileSizes;
     std::set<std::string> folders;
     std::set<std::string> unwritableFolders;  // files cannot be created in them
     std::set<std::string> failingCreations;   // CrFloder2006 leaves these missing
@@ -63,6 +66,7 @@ public:
     void makeFolder(const std::string& path) override;
     bool directoryExists(const std::string& path) override;
     bool fileExists(const std::string& path) override { return files.count(path) != 0; }
+    std::optional<std::uint64_t> fileSize(const std::string& path) override;
     std::unique_ptr<ReadWriteFile> createReadWriteFile(const std::string& path) override;
     void readFile(const std::string& path, std::vector<std::uint8_t>& into) override;
 

@@ -49,11 +49,10 @@ std::string fromWide(UINT codePage, const std::wstring& wide) {
 // Without best-fit substitutes, which would turn "Ł" into "L" or a
 // fullwidth "＼" into a separator, and with a check that every character came
 // back as it was: what does not is no path of the program.
-std::string exactAnsi(const std::wstring& wide) {
+std::string exactIn(UINT codePage, const std::wstring& wide) {
     if (wide.empty()) {
         return {};
     }
-    const UINT codePage = ::GetACP();
     const bool utf8 = codePage == CP_UTF8;  // takes neither the flag nor a default character
     const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
     const int length = checkedLength(wide.size());
@@ -75,7 +74,8 @@ std::string exactAnsi(const std::wstring& wide) {
 std::wstring utf8ToWide(const std::string& utf8) { return toWide(CP_UTF8, utf8); }
 std::string wideToUtf8(const std::wstring& wide) { return fromWide(CP_UTF8, wide); }
 std::wstring ansiToWide(const std::string& ansi) { return toWide(CP_ACP, ansi); }
-std::string wideToAnsi(const std::wstring& wide) { return exactAnsi(wide); }
+std::string wideToAnsi(const std::wstring& wide) { return exactIn(::GetACP(), wide); }
+std::string wideToCodePage(unsigned codePage, const std::wstring& wide) { return exactIn(codePage, wide); }
 std::string ansiToUtf8(const std::string& ansi) { return wideToUtf8(ansiToWide(ansi)); }
 
 std::u16string Win32CodePage::ansiToWide(const std::string& ansi) {

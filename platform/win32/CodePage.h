@@ -14,6 +14,9 @@ std::wstring ansiToWide(const std::string& ansi);
 // Exact: throws the path failure when a character has no form of its own in
 // the ANSI code page (no best-fit substitute, no default character).
 std::string wideToAnsi(const std::wstring& wide);
+// The same into a code page named here rather than the system's (CP_UTF8,
+// which a system may use as its ANSI code page).
+std::string wideToCodePage(unsigned codePage, const std::wstring& wide);
 std::string ansiToUtf8(const std::string& ansi);
 
 class Win32CodePage final : public CodePage {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/win32/CodePage.h"
+#include "platform/win32/ForegroundReturn.h"
 
 namespace kv528::win32 {
 namespace {
@@ -29,6 +30,7 @@ BoxResult showMessageBox(HWND owner, const std::string& textUtf8, const std::str
     const std::wstring caption = utf8ToWide(captionUtf8);
     UINT flags = buttons == BoxButtons::YesNo ? MB_YESNO : MB_OK;
     flags |= icon == BoxIcon::Error ? MB_ICONERROR : MB_ICONINFORMATION;
+    const ForegroundReturn giveBackAfterTheAnswer;
     switch (::MessageBoxW(owner, text.c_str(), caption.c_str(), flags)) {
         case IDOK: return BoxResult::Ok;
         case IDYES: return BoxResult::Yes;

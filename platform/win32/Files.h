@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@ public:
     std::string localAppDataFolder() override;
     bool directoryExists(const std::string& path) override;
     bool fileExists(const std::string& path) override;
+    std::optional<std::uint64_t> fileSize(const std::string& path) override;
     void makeFolder(const std::string& path) override;
     std::unique_ptr<ReadWriteFile> createReadWriteFile(const std::string& path) override;
     void readFile(const std::string& path, std::vector<std::uint8_t>& into) override;

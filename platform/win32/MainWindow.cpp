@@ -1,6 +1,7 @@
 #include "platform/win32/MainWindow.h"
 
 #include "base/Failure.h"
+#include "platform/win32/ForegroundReturn.h"
 #include "platform/win32/ScreenCapture.h"
 #include "platform/win32/SessionInstance.h"
 #include "platform/win32/SystemFunction.h"
@@ -12,6 +13,8 @@ namespace {
 constexpr const wchar_t* kWindowClassName = kMainWindowClassName;
 constexpr int kIconResourceId = 1;
 constexpr UINT kDpiChanged = 0x02E0;  // WM_DPICHANGED, Windows 8.1 and later
+// The window's own timer for staying on top, apart from the logic's timers.
+constexpr UINT_PTR kTopmostCheckTimerId = 0x7101;
 
 HINSTANCE moduleInstance() { return ::GetModuleHandleW(nullptr); }
 
@@ -113,6 +116,9 @@ MainWindow::MainWindow(WindowEvents& events, const std::wstring& title, int clie
     }
     window_ = created;
     setLargeIcon(primaryScreenDpi());
+    // A game that takes the monitor makes itself topmost after this window:
+    // looked for a few times a second, so the bar is back within a moment.
+    ::SetTimer(window_, kTopmostCheckTimerId, TopmostKeeper::kCheckInterval_ms, nullptr);
 }
 
 MainWindow::~MainWindow() { destroy(); }
@@ -145,6 +151,7 @@ void MainWindow::destroy() noexcept {
         for (const int timerId : runningTimers_) {
             ::KillTimer(window_, static_cast<UINT_PTR>(timerId));
         }
+        ::KillTimer(window_, kTopmostCheckTimerId);
         ::DestroyWindow(window_);  // WM_NCDESTROY clears window_
     }
     runningTimers_.clear();
@@ -280,6 +287,14 @@ LRESULT MainWindow::handleMessage(HWND window, UINT message, WPARAM wParam, LPAR
             trackingLeave_ = false;
             events_.mouseLeaveWindow();
             return 0;
+        case WM_MOUSEACTIVATE:
+            // A click while another program (a game) is in front works the
+            // window's buttons without taking the foreground and the keyboard
+            // from it.
+            if (anotherProgramInFront() != nullptr) {
+                return MA_NOACTIVATE;
+            }
+            break;
         case WM_LBUTTONDOWN: events_.mouseDown(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); return 0;
         case WM_LBUTTONUP: events_.mouseUp(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); return 0;
         case WM_SETCURSOR:
@@ -287,18 +302,12 @@ LRESULT MainWindow::handleMessage(HWND window, UINT message, WPARAM wParam, LPAR
                 return TRUE;
             }
             break;
-        case WM_TIMER: events_.timerTick(static_cast<int>(wParam)); return 0;
-        case WM_SETFOCUS:
-            // Like a form handing focus to its first control: the path box is
-            // the only one that takes the keyboard.
-            if (pathBox_.handle() != nullptr) {
-                ::SetFocus(pathBox_.handle());
-            }
-            return 0;
+        case WM_TIMER: timer(window, wParam); return 0;
+        case WM_SETFOCUS: focusPathBox(); return 0;
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLOREDIT:
-            if (reinterpret_cast<HWND>(lParam) == pathBox_.handle() && pathBox_.handle() != nullptr) {
-                return reinterpret_cast<LRESULT>(pathBox_.colour(reinterpret_cast<HDC>(wParam)));
+            if (const HBRUSH brush = childColour(wParam, lParam)) {
+                return reinterpret_cast<LRESULT>(brush);
             }
             break;
         case WM_CLOSE:
@@ -319,12 +328,7 @@ LRESULT MainWindow::handleMessage(HWND window, UINT message, WPARAM wParam, LPAR
             events_.displayChanged();
             return 0;
         case WM_WINDOWPOSCHANGED:
-            // A minimised window's stub is no place of the program's: the
-            // place it comes back to is what the logic keeps.
-            if (const auto* place = reinterpret_cast<const WINDOWPOS*>(lParam);
-                (place->flags & SWP_NOMOVE) == 0 && !::IsIconic(window)) {
-                events_.windowMoved(place->x, place->y);
-            }
+            positionChanged(window, *reinterpret_cast<const WINDOWPOS*>(lParam));
             break;  // DefWindowProc still sends WM_MOVE and WM_SIZE
         case WM_SYSCOLORCHANGE:
             // Handed on, as a top-level window does for its child controls.
@@ -387,6 +391,39 @@ void MainWindow::mouseMove(LPARAM lParam) {
         trackingLeave_ = ::TrackMouseEvent(&track) != FALSE;
     }
     events_.mouseMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+}
+
+// Like a form handing focus to its first control: the path box is the only
+// one that takes the keyboard.
+// The program's timers tick into the form; the window's own check of the
+// stacking order runs here.
+void MainWindow::timer(HWND window, WPARAM timerId) {
+    if (timerId == kTopmostCheckTimerId) {
+        topmostKeeper_.check(window);
+    } else {
+        events_.timerTick(static_cast<int>(timerId));
+    }
+}
+
+void MainWindow::focusPathBox() {
+    if (pathBox_.handle() != nullptr) {
+        ::SetFocus(pathBox_.handle());
+    }
+}
+
+HBRUSH MainWindow::childColour(WPARAM wParam, LPARAM lParam) {
+    if (reinterpret_cast<HWND>(lParam) != pathBox_.handle() || pathBox_.handle() == nullptr) {
+        return nullptr;
+    }
+    return pathBox_.colour(reinterpret_cast<HDC>(wParam));
+}
+
+// A minimised window's stub is no place of the program's: the place it comes
+// back to is what the logic keeps.
+void MainWindow::positionChanged(HWND window, const WINDOWPOS& place) {
+    if ((place.flags & SWP_NOMOVE) == 0 && !::IsIconic(window)) {
+        events_.windowMoved(place.x, place.y);
+    }
 }
 
 bool MainWindow::setCursor(WPARAM wParam, LPARAM lParam) {

@@ -12,6 +12,7 @@
 #include "platform/WindowHost.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/PathEdit.h"
+#include "platform/win32/TopmostKeeper.h"
 
 namespace kv528::win32 {
 
@@ -65,12 +66,19 @@ private:
     void paint();
     void mouseMove(LPARAM lParam);
     bool setCursor(WPARAM wParam, LPARAM lParam);
+    void timer(HWND window, WPARAM timerId);
+    void focusPathBox();
+    // The path box's colours, or null for any other child.
+    HBRUSH childColour(WPARAM wParam, LPARAM lParam);
+    // `window` as for handleMessage: a handler of the move may destroy it.
+    void positionChanged(HWND window, const WINDOWPOS& place);
 
     WindowEvents& events_;
     // Outlives the window, which only borrows it.
     UniqueIcon largeIcon_;
     HWND window_ = nullptr;
     PathEdit pathBox_;
+    TopmostKeeper topmostKeeper_;
     std::set<int> runningTimers_;
     bool trackingLeave_ = false;
     std::function<void()> sessionEnd_;

@@ -149,6 +149,11 @@ def damaged_watermarks():
 def start_with_cached_watermark(kv528, prefix, data):
     """Starts the program with `data` as the cached watermark; returns the failure box it shows."""
     prefix.put_file(os.path.join(prefix.system32, "games_kv.dll"), data)
+    return start_to_failure_box(kv528)
+
+
+def start_to_failure_box(kv528):
+    """Starts the program; returns the failure box it shows during its creation sequence."""
     kv528.start()
     box = wait_box_titled(kv528, "kv528")
     assert visible_buttons(box) == ["OK"] and box["icon"] == "error"
@@ -157,7 +162,7 @@ def start_with_cached_watermark(kv528, prefix, data):
     return box
 
 
-def after_ok_captures_carry_the_built_in_watermark(kv528, display, prefix, save_folder, box, data):
+def after_ok_captures_carry_the_built_in_watermark(kv528, display, prefix, save_folder, box, data=None):
     kv528.click_box_button(box, "OK")
     panel = kv528.wait_main_window()
     click_on_panel(display, panel, START_BUTTON)
@@ -168,9 +173,10 @@ def after_ok_captures_carry_the_built_in_watermark(kv528, display, prefix, save_
     built_in = pictures.asset("watermark.jpg")
     error = pictures.region_error(capture, built_in, wx, wy)
     assert error < 4, f"watermark region differs from the built-in picture by {error:.2f}"
-    # The cache file is read, never repaired.
-    with open(os.path.join(prefix.system32, "games_kv.dll"), "rb") as f:
-        assert f.read() == data
+    if data is not None:
+        # The cache file is read, never repaired.
+        with open(os.path.join(prefix.system32, "games_kv.dll"), "rb") as f:
+            assert f.read() == data
 
 
 @pytest.mark.parametrize("data,cause", damaged_watermarks())
@@ -204,3 +210,26 @@ def test_cached_watermark_of_a_huge_picture_is_refused_at_once_in_little_memory(
     assert text == "PNG picture too large: 16000 x 16000 pixels, more than 67108864 in all.", text
     assert peak_kb < SMALL_PEAK_KB, f"the program's peak resident size reached {peak_kb} kB"
     after_ok_captures_carry_the_built_in_watermark(kv528, display, prefix, save_folder, box, data)
+
+
+def test_watermark_source_of_gigabytes_is_refused_before_it_is_copied_or_read(kv528, display, prefix,
+                                                                                save_folder):
+    kv528.install()
+    source = os.path.join(kv528.unix_folder, "kv528.dll")
+    with open(source, "r+b") as f:
+        # Sparse: the sample picture, then nothing up to 5 GiB (past 4 GiB, so
+        # the size takes both halves of the directory entry).
+        f.truncate(5 << 30)
+    started = time.monotonic()
+    box = start_to_failure_box(kv528)
+    seconds = time.monotonic() - started
+    pid = unix_process(prefix, "kv528.exe")
+    assert pid is not None, "no process of kv528.exe"
+    peak_kb = memory_kb(pid)["VmHWM"]
+    print(f"\n[5 GiB watermark source] box after {seconds:.1f} s, peak resident size {peak_kb} kB", file=sys.stderr)
+    (text,) = box["texts"]
+    assert text == 'Watermark file too large: "C:\\kv528\\kv528.dll" is 5368709120 bytes, more than 67108864.', text
+    assert peak_kb < SMALL_PEAK_KB, f"the program's peak resident size reached {peak_kb} kB"
+    assert not os.path.exists(os.path.join(prefix.system32, "games_kv.dll"))
+    after_ok_captures_carry_the_built_in_watermark(kv528, display, prefix, save_folder, box)
+    assert not os.path.exists(os.path.join(prefix.system32, "games_kv.dll"))

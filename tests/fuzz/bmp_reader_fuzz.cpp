@@ -40,10 +40,11 @@ std::vector<std::unique_ptr<const kv528::Picture>> makeWatermarks() {
         for (int y = 0; y < image.height; ++y) {
             for (int x = 0; x < image.width; ++x) {
                 const bool key = type == kv528::kPngTruecolour && (x + y) % 3 == 0;
-                image.colours.push_back(key ? kv528::Pixel{3, 2, 1, 0} : colourAt(x, y));
-                if (type == kv528::kPngTruecolourAlpha) {
-                    image.alpha.push_back(static_cast<std::uint8_t>((y * image.width + x) * 255 / 252));
-                }
+                kv528::Pixel pixel = key ? kv528::Pixel{3, 2, 1, 0} : colourAt(x, y);
+                pixel.extra = type == kv528::kPngTruecolourAlpha
+                                  ? static_cast<std::uint8_t>((y * image.width + x) * 255 / 252)
+                                  : std::uint8_t{255};
+                image.pixels.push_back(pixel);
             }
         }
         if (type == kv528::kPngTruecolour) {

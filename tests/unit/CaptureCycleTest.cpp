@@ -167,25 +167,37 @@ TEST_F(CaptureCycle, ThePathHoldsTheBitmapFileThenAnEmptyFileThenTheJpeg) {
     EXPECT_EQ(capture[1], 0xD8);
 }
 
+// The picture built into the program, decoded from its file here.
+Bitmap builtInWatermark() {
+    std::ifstream in(std::string(KV528_SOURCE_DIR) + "/assets/pictures/watermark.jpg", std::ios::binary);
+    const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in),
+                                         std::istreambuf_iterator<char>()};
+    return decodeJpeg(file);
+}
+
 TEST_F(CaptureCycle, CaptureIsTheScreenWithTheBuiltInWatermarkOpaqueAtTheCentre) {
     pressStart();
     fake.advance(1000);
     const Bitmap capture = decodeJpeg(fake.files.files.at(capturePath("20240131235959")));
     ASSERT_EQ(capture.width(), 1024);
     ASSERT_EQ(capture.height(), 768);
-    const auto& watermark = dynamic_cast<const OpaquePicture&>(*window->ImgPngOne.picture);
+    const Bitmap watermark = builtInWatermark();
     ASSERT_EQ(watermark.width(), 635);
-    // 1024 × 768 with 635 × 160 gives (194, 304).
-    const struct {
-        int x, y;
-        bool inside;
-    } points[] = {{10, 10, false},          {193, 400, false},
-                  {194 + 8, 304 + 8, true}, {194 + 634 - 8, 304 + 159 - 8, true},
-                  {900, 700, false},        {500, 303 - 8, false}};
-    for (const auto& p : points) {
-        const Pixel expected =
-            p.inside ? watermark.pixels().at(p.x - 194, p.y - 304) : fake.screen.picture.at(p.x, p.y);
-        EXPECT_TRUE(near(capture.at(p.x, p.y), expected, 24)) << p.x << "," << p.y;
+    ASSERT_EQ(watermark.height(), 160);
+    // 1024 × 768 with 635 × 160 gives (194, 304): the picture's every pixel
+    // there, within what the JPEG encoding changes.
+    long long error = 0;
+    for (int y = 0; y < 160; ++y) {
+        for (int x = 0; x < 635; ++x) {
+            const Pixel& a = capture.at(194 + x, 304 + y);
+            const Pixel& b = watermark.at(x, y);
+            error += std::abs(a.blue - b.blue) + std::abs(a.green - b.green) + std::abs(a.red - b.red);
+        }
+    }
+    EXPECT_LT(static_cast<double>(error) / (635.0 * 160.0 * 3.0), 3.0);
+    // Around it, the screen.
+    for (const auto& [x, y] : {std::pair{10, 10}, {193, 400}, {900, 700}, {500, 303 - 8}, {829 + 8, 400}}) {
+        EXPECT_TRUE(near(capture.at(x, y), fake.screen.picture.at(x, y), 24)) << x << "," << y;
     }
 }
 
@@ -295,8 +307,8 @@ Bitmap expectedFrame(const Bitmap& screen, const PngImage* watermark, const Bitm
                 continue;
             }
             const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + x;
-            const Pixel& s = watermark->colours[at];
-            const int a = watermark->alpha[at];
+            const Pixel& s = watermark->pixels[at];
+            const int a = s.extra;
             d = Pixel{blend(s.blue, d.blue, a), blend(s.green, d.green, a), blend(s.red, d.red, a), d.extra};
         }
     }

@@ -236,37 +236,44 @@ TEST(JpegEncoderTest, QuantTablesStartWithTheQuality90Rows) {
     }
 }
 
-TEST(JpegEncoderTest, BgrxRowsGiveTheBytesOfABareLibjpegEncodeOfRgbRows) {
-    for (const auto& [width, height] :
-         {std::pair{1, 1}, {2, 2}, {17, 9}, {16, 16}, {33, 1}, {1, 40}, {1023, 767}, {1024, 768}}) {
-        const Bitmap picture = test::screenLikePicture(width, height);
-        Bytes direct;
-        encodeCaptureJpeg(picture.view(), direct);
-        const Bytes plain = reference::bareJpeg(picture);
-        ASSERT_FALSE(direct.empty());
-        EXPECT_TRUE(direct == plain) << width << " x " << height << ": " << direct.size() << " bytes against "
-                                     << plain.size();
-    }
-}
+// A picture to encode: `viewWidth` < `width` encodes the left part of a
+// wider bitmap, so the encoder must step by the stride, not by the width.
+struct EncodeCase {
+    std::string name;
+    int width;
+    int height;
+    int viewWidth;
+};
 
-TEST(JpegEncoderTest, RowsOfAViewWithPaddedStrideAreEncodedLikeTheBitmap) {
-    // A view onto the left part of a wider bitmap: the encoder must step by
-    // the stride, not by the width.
-    const Bitmap wide = test::screenLikePicture(40, 21);
-    Bitmap left(25, 21);
-    for (int y = 0; y < 21; ++y) {
-        for (int x = 0; x < 25; ++x) {
-            left.at(x, y) = wide.at(x, y);
+class JpegEncoderRows : public ::testing::TestWithParam<EncodeCase> {};
+
+TEST_P(JpegEncoderRows, GiveTheBytesOfABareLibjpegEncodeOfRgbRows) {
+    const EncodeCase& c = GetParam();
+    const Bitmap picture = test::screenLikePicture(c.width, c.height);
+    Bitmap shown(c.viewWidth, c.height);
+    for (int y = 0; y < c.height; ++y) {
+        for (int x = 0; x < c.viewWidth; ++x) {
+            shown.at(x, y) = picture.at(x, y);
         }
     }
-    BitmapView part = wide.view();
-    part.width = 25;
-    Bytes fromPart;
-    Bytes fromCopy;
-    encodeCaptureJpeg(part, fromPart);
-    encodeCaptureJpeg(left.view(), fromCopy);
-    EXPECT_TRUE(fromPart == fromCopy);
+    BitmapView view = picture.view();
+    view.width = c.viewWidth;
+    Bytes direct;
+    encodeCaptureJpeg(view, direct);
+    const Bytes plain = reference::bareJpeg(shown);
+    ASSERT_FALSE(direct.empty());
+    EXPECT_TRUE(direct == plain) << direct.size() << " bytes against " << plain.size();
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, JpegEncoderRows,
+                         ::testing::Values(EncodeCase{"OnePixel", 1, 1, 1}, EncodeCase{"TwoByTwo", 2, 2, 2},
+                                           EncodeCase{"PartialBlocks", 17, 9, 17},
+                                           EncodeCase{"OneBlock", 16, 16, 16},
+                                           EncodeCase{"OneRow", 33, 1, 33}, EncodeCase{"OneColumn", 1, 40, 1},
+                                           EncodeCase{"OddScreen", 1023, 767, 1023},
+                                           EncodeCase{"Screen", 1024, 768, 1024},
+                                           EncodeCase{"PaddedStride", 40, 21, 25}),
+                         [](const auto& test) { return test.param.name; });
 
 TEST(JpegEncoderTest, DecodedCaptureIsTheSourceWithinJpegTolerance) {
     const Bitmap source = test::smoothPicture(301, 157);
@@ -311,15 +318,24 @@ TEST(JpegEncoderTest, OutputBufferIsReplacedAndItsStorageReused) {
 }
 
 TEST(JpegEncoderTest, LibraryErrorsBecomeFailuresWithItsMessage) {
-    const Bitmap tooWide(65501, 1);  // beyond libjpeg's largest side
+    const struct {
+        const char* name;
+        Bitmap picture;
+        const char* cause;  // the message must contain this
+    } cases[] = {
+        {"beyond libjpeg's largest side", Bitmap(65501, 1), "65500"},
+        {"empty", Bitmap(), ""},
+    };
     Bytes out;
-    try {
-        encodeCaptureJpeg(tooWide.view(), out);
-        ADD_FAILURE() << "accepted";
-    } catch (const Failure& failure) {
-        EXPECT_NE(std::string(failure.what()).find("65500"), std::string::npos) << failure.what();
+    for (const auto& c : cases) {
+        try {
+            encodeCaptureJpeg(c.picture.view(), out);
+            ADD_FAILURE() << c.name << ": accepted";
+        } catch (const Failure& failure) {
+            EXPECT_NE(std::string(failure.what()).find(c.cause), std::string::npos)
+                << c.name << ": " << failure.what();
+        }
     }
-    EXPECT_THROW(encodeCaptureJpeg(Bitmap().view(), out), Failure);
 
     // The encoder is whole again afterwards.
     encodeCaptureJpeg(test::screenLikePicture(8, 8).view(), out);

@@ -2,9 +2,11 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "imaging/PngPicture.h"
@@ -68,44 +70,36 @@ void expectDecodedAsSamples(const PngImage& image, const RawPicture& picture,
     ASSERT_EQ(image.height, static_cast<int>(picture.height));
     EXPECT_EQ(image.colourType, picture.colourType);
     EXPECT_EQ(image.bitDepth, picture.bitDepth);
-    const std::size_t count = std::size_t{picture.width} * picture.height;
-    ASSERT_EQ(image.colours.size(), count);
-    const bool alpha = picture.colourType == 4 || picture.colourType == 6;
-    EXPECT_EQ(image.alpha.size(), alpha ? count : 0);
-    EXPECT_EQ(image.paletteIndices.size(), picture.colourType == 3 ? count : 0);
+    ASSERT_EQ(image.pixels.size(), std::size_t{picture.width} * picture.height);
     int mismatches = 0;
     for (std::uint32_t y = 0; y < picture.height; ++y) {
         for (std::uint32_t x = 0; x < picture.width; ++x) {
-            const std::size_t at = std::size_t{y} * picture.width + x;
+            // Alpha in the fourth byte; 255 where the picture has none.
             Pixel want;
-            std::uint8_t wantAlpha = 0;
             switch (picture.colourType) {
                 case 0:
                 case 4: {
                     const std::uint8_t grey = expected8(picture.sample(x, y, 0), picture.bitDepth);
-                    want = {grey, grey, grey, 0};
-                    wantAlpha =
-                        picture.colourType == 4 ? expected8(picture.sample(x, y, 1), picture.bitDepth) : 0;
+                    const std::uint8_t alpha =
+                        picture.colourType == 4 ? expected8(picture.sample(x, y, 1), picture.bitDepth) : 255;
+                    want = {grey, grey, grey, alpha};
                     break;
                 }
                 case 2:
                 case 6:
                     want = {expected8(picture.sample(x, y, 2), picture.bitDepth),
                             expected8(picture.sample(x, y, 1), picture.bitDepth),
-                            expected8(picture.sample(x, y, 0), picture.bitDepth), 0};
-                    wantAlpha =
-                        picture.colourType == 6 ? expected8(picture.sample(x, y, 3), picture.bitDepth) : 0;
+                            expected8(picture.sample(x, y, 0), picture.bitDepth),
+                            picture.colourType == 6 ? expected8(picture.sample(x, y, 3), picture.bitDepth)
+                                                    : std::uint8_t{255}};
                     break;
                 case 3: {
                     const std::size_t entry = picture.sample(x, y, 0);
-                    want = {palette[entry * 3 + 2], palette[entry * 3 + 1], palette[entry * 3], 0};
-                    if (image.paletteIndices[at] != entry) {
-                        ++mismatches;
-                    }
+                    want = {palette[entry * 3 + 2], palette[entry * 3 + 1], palette[entry * 3], 255};
                     break;
                 }
             }
-            if (!(image.colours[at] == want) || (alpha && image.alpha[at] != wantAlpha)) {
+            if (!(image.pixels[std::size_t{y} * picture.width + x] == want)) {
                 ++mismatches;
             }
         }
@@ -113,35 +107,43 @@ void expectDecodedAsSamples(const PngImage& image, const RawPicture& picture,
     EXPECT_EQ(mismatches, 0);
 }
 
-class PngFormats : public ::testing::TestWithParam<Format> {};
+// How a picture is stored: sizes that leave Adam7 passes empty or partial,
+// the image data split over several chunks, and files of libpng's own writer
+// for a cross-check.
+struct Storage {
+    std::string name;
+    std::uint32_t width;
+    std::uint32_t height;
+    bool interlaced;
+    int idatCount;
+    bool libpngWriter;
+};
 
-TEST_P(PngFormats, DecodesEverySampleTo8Bits) {
-    const PngFixture fixture = fixtureFor(GetParam());
-    expectDecodedAsSamples(readPng(fixture.file()), fixture.picture, fixture.palette);
+const std::vector<Storage> kStorages = {
+    {"Plain", 13, 11, false, 1, false},      {"Interlaced1x3", 1, 3, true, 3, false},
+    {"Interlaced3x5", 3, 5, true, 3, false}, {"Interlaced13x15", 13, 15, true, 3, false},
+    {"LibpngPlain", 17, 9, false, 1, true},  {"LibpngInterlaced", 17, 9, true, 1, true},
+};
+
+class PngFormats : public ::testing::TestWithParam<std::tuple<Format, Storage>> {};
+
+TEST_P(PngFormats, DecodeEverySampleTo8Bits) {
+    const auto& [format, storage] = GetParam();
+    PngFixture fixture = fixtureFor(format, storage.width, storage.height);
+    fixture.interlaced = storage.interlaced;
+    fixture.idatCount = storage.idatCount;
+    const std::vector<std::uint8_t> file =
+        storage.libpngWriter ? libpngWrite(fixture.picture, storage.interlaced, fixture.palette)
+                             : fixture.file();
+    expectDecodedAsSamples(readPng(file), fixture.picture, fixture.palette);
 }
 
-TEST_P(PngFormats, InterlacedAndSplitDataDecodeAsThePlainFile) {
-    // Sizes that leave Adam7 passes empty or partial.
-    for (std::uint32_t side : {1u, 3u, 13u}) {
-        PngFixture fixture = fixtureFor(GetParam(), side, side + 2);
-        fixture.interlaced = true;
-        fixture.idatCount = 3;
-        SCOPED_TRACE("side " + std::to_string(side));
-        expectDecodedAsSamples(readPng(fixture.file()), fixture.picture, fixture.palette);
-    }
-}
-
-TEST_P(PngFormats, ReadsWhatLibpngsOwnWriterMakes) {
-    const PngFixture fixture = fixtureFor(GetParam(), 17, 9);
-    for (bool interlaced : {false, true}) {
-        SCOPED_TRACE(interlaced ? "interlaced" : "plain");
-        expectDecodedAsSamples(readPng(libpngWrite(fixture.picture, interlaced, fixture.palette)),
-                               fixture.picture, fixture.palette);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(AllStandard, PngFormats, ::testing::ValuesIn(kStandardFormats),
-                         [](const auto& test) { return formatName(test.param); });
+INSTANTIATE_TEST_SUITE_P(AllStandard, PngFormats,
+                         ::testing::Combine(::testing::ValuesIn(kStandardFormats),
+                                            ::testing::ValuesIn(kStorages)),
+                         [](const auto& test) {
+                             return formatName(std::get<0>(test.param)) + "_" + std::get<1>(test.param).name;
+                         });
 
 TEST(PngReader, SixteenBitDecodesAsItsHighByteTwin) {
     for (int type : {0, 2, 4, 6}) {
@@ -156,8 +158,7 @@ TEST(PngReader, SixteenBitDecodesAsItsHighByteTwin) {
         }
         const PngImage a = readPng(wide.file());
         const PngImage b = readPng(narrow.file());
-        EXPECT_EQ(a.colours, b.colours) << "type " << type;
-        EXPECT_EQ(a.alpha, b.alpha) << "type " << type;
+        EXPECT_EQ(a.pixels, b.pixels) << "type " << type;
     }
 }
 
@@ -186,59 +187,68 @@ RawPicture rowOf(int colourType, std::vector<std::uint16_t> samples) {
                       std::move(samples)};
 }
 
-TEST(PngReader, GammaTableAppliesToColourButNeverToAlphaNorGreyWithAlpha) {
-    PngFixture rgb;
-    rgb.picture = rowOf(2, {64, 128, 192, 0, 255, 64, 100, 40, 8});
-    rgb.gamma = 100000;
-    const PngImage corrected = readPng(rgb.file());
-    EXPECT_EQ(corrected.colours[0], (Pixel{224, 186, 136, 0}));
-    EXPECT_EQ(corrected.colours[1], (Pixel{136, 255, 0, 0}));
-    // 166.63, 109.87 and 52.86: rounded, not truncated.
-    EXPECT_EQ(corrected.colours[2], (Pixel{53, 110, 167, 0}));
+struct GammaCase {
+    std::string name;
+    RawPicture picture;
+    std::vector<std::uint8_t> palette;
+    std::optional<std::uint32_t> gamma;
+    bool gammaAfterImageData;
+    std::vector<Pixel> expected;  // the row as read
+};
 
-    rgb.gamma.reset();
-    EXPECT_EQ(readPng(rgb.file()).colours[0], (Pixel{192, 128, 64, 0}));
-    rgb.gamma = 0;
-    EXPECT_EQ(readPng(rgb.file()).colours[0], (Pixel{192, 128, 64, 0}));
+class PngGamma : public ::testing::TestWithParam<GammaCase> {};
 
-    PngFixture rgba;
-    rgba.picture = rowOf(6, {64, 128, 192, 128});
-    rgba.gamma = 100000;
-    const PngImage withAlpha = readPng(rgba.file());
-    EXPECT_EQ(withAlpha.colours[0], (Pixel{224, 186, 136, 0}));
-    EXPECT_EQ(withAlpha.alpha[0], 128);
-
-    PngFixture grey;
-    grey.picture = rowOf(0, {64, 128});
-    grey.gamma = 100000;
-    EXPECT_EQ(readPng(grey.file()).colours[1], (Pixel{186, 186, 186, 0}));
-
-    PngFixture greyAlpha;
-    greyAlpha.picture = rowOf(4, {64, 128});
-    greyAlpha.gamma = 100000;
-    const PngImage untouched = readPng(greyAlpha.file());
-    EXPECT_EQ(untouched.colours[0], (Pixel{64, 64, 64, 0}));
-    EXPECT_EQ(untouched.alpha[0], 128);
-
-    PngFixture palette;
-    palette.picture = rowOf(3, {1, 0});
-    palette.palette = {0, 0, 0, 64, 128, 192};
-    palette.gamma = 100000;
-    EXPECT_EQ(readPng(palette.file()).colours[0], (Pixel{224, 186, 136, 0}));
-
-    // A gAMA chunk after the image data comes too late to change it.
-    std::vector<PngChunk> late = rgb.chunks();
-    late.erase(late.begin() + 1);  // the gAMA before the data
-    insertBefore(late, "IEND", {"gAMA", bigEndian32(100000)});
-    EXPECT_EQ(readPng(pngFile(late)).colours[0], (Pixel{192, 128, 64, 0}));
+TEST_P(PngGamma, TableAppliesToColourButNeverToAlphaNorGreyWithAlpha) {
+    const GammaCase& c = GetParam();
+    PngFixture fixture;
+    fixture.picture = c.picture;
+    fixture.palette = c.palette;
+    fixture.gamma = c.gamma;
+    std::vector<PngChunk> chunks = fixture.chunks();
+    if (c.gammaAfterImageData) {
+        const PngChunk gamma = findChunk(chunks, "gAMA");
+        chunks.erase(chunks.begin() + 1);
+        insertBefore(chunks, "IEND", gamma);
+    }
+    EXPECT_EQ(readPng(pngFile(chunks)).pixels, c.expected);
 }
+
+const RawPicture kRgbRow = rowOf(2, {64, 128, 192, 0, 255, 64, 100, 40, 8});
+const std::vector<Pixel> kRgbRowAsStored = {{192, 128, 64, 255}, {64, 255, 0, 255}, {8, 40, 100, 255}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PngGamma,
+    ::testing::Values(
+        // 166.63, 109.87 and 52.86 in the third pixel: rounded, not truncated.
+        GammaCase{"Truecolour",
+                  kRgbRow,
+                  {},
+                  100000,
+                  false,
+                  {{224, 186, 136, 255}, {136, 255, 0, 255}, {53, 110, 167, 255}}},
+        GammaCase{"NoGammaChunk", kRgbRow, {}, std::nullopt, false, kRgbRowAsStored},
+        GammaCase{"GammaZero", kRgbRow, {}, 0, false, kRgbRowAsStored},
+        // Too late to change the image.
+        GammaCase{"GammaAfterImageData", kRgbRow, {}, 100000, true, kRgbRowAsStored},
+        GammaCase{
+            "TruecolourAlpha", rowOf(6, {64, 128, 192, 128}), {}, 100000, false, {{224, 186, 136, 128}}},
+        GammaCase{
+            "Grey", rowOf(0, {64, 128}), {}, 100000, false, {{136, 136, 136, 255}, {186, 186, 186, 255}}},
+        GammaCase{"GreyAlpha", rowOf(4, {64, 128}), {}, 100000, false, {{64, 64, 64, 128}}},
+        GammaCase{"Palette",
+                  rowOf(3, {1, 0}),
+                  {0, 0, 0, 64, 128, 192},
+                  100000,
+                  false,
+                  {{224, 186, 136, 255}, {0, 0, 0, 255}}}),
+    [](const auto& test) { return test.param.name; });
 
 TEST(PngReader, BigPicturesUpToTheLimitAreRead) {
     PngFixture wide;
     wide.picture = RawPicture{65535, 1, 0, 1, std::vector<std::uint16_t>(65535, 1)};
     const PngImage image = readPng(wide.file());
     EXPECT_EQ(image.width, 65535);
-    EXPECT_EQ(image.colours.back(), (Pixel{255, 255, 255, 0}));
+    EXPECT_EQ(image.pixels.back(), (Pixel{255, 255, 255, 255}));
 
     // Data that does not compress, in one IDAT chunk of several megabytes.
     PngFixture noise;
@@ -249,7 +259,7 @@ TEST(PngReader, BigPicturesUpToTheLimitAreRead) {
     }
     const std::vector<std::uint8_t> file = noise.file();
     ASSERT_GT(file.size(), 1u << 20);
-    EXPECT_EQ(readPng(file).colours.size(), 1000u * 600u);
+    EXPECT_EQ(readPng(file).pixels.size(), 1000u * 600u);
 }
 
 // A picture of zeros (black, or transparent with alpha), deflated as it is
@@ -297,28 +307,63 @@ TEST(PngReader, PictureOverThePixelBudgetIsRefusedBeforeAnythingIsAllocated) {
     EXPECT_LT(limit.largestRequest(), std::size_t{1} << 16);
 }
 
-// Memory that runs out while the picture is decoded, or while the drawable
-// picture is made from it, fails the read like any other cause, naming the
-// picture's size.
+// The largest picture within the budget, exactly 8192 × 8192, here in one
+// colour, which deflate packs close to its limit of 1032:1: neither the
+// budget nor the refusal of image data too short for the header may catch it.
+TEST(PngReader, PictureOfExactlyTheBudgetPackedNearDeflatesLimitIsReadAndDrawn) {
+    const std::vector<std::uint8_t> file = zeroFilledPng(8192, 8192, 0);  // black
+    const std::size_t fromImageData = file.size() - 33;                   // after the signature and IHDR
+    const double ratio = 8192.0 * 8193.0 / static_cast<double>(fromImageData);
+    ASSERT_GT(ratio, 1024.0);
+    ASSERT_LT(ratio, 1032.0);
+    const std::shared_ptr<const PngPicture> picture = readPngPicture(file);
+    ASSERT_EQ(picture->width(), 8192);
+    ASSERT_EQ(picture->height(), 8192);
+    Bitmap target(4, 4, kWhite);
+    picture->draw(target.view(), -8190, -8190);  // the bottom-right corner of the picture on (0, 0)..(1, 1)
+    EXPECT_EQ(target.at(1, 1), (Pixel{0, 0, 0, 0}));
+    EXPECT_EQ(target.at(2, 1), kWhite);
+}
+
+// Memory that runs out for the picture fails the read like any other cause,
+// naming the picture's size.
 TEST(PngReader, RunningOutOfMemoryForThePictureIsAFailureNamingItsSize) {
-    // 512 × 512 with alpha: 1 MiB of colours, a quarter of that of alpha,
-    // then 2 MiB for the blend of each pixel.
-    const std::vector<std::uint8_t> file = zeroFilledPng(512, 512, 6);
-    const struct {
-        const char* where;
-        std::size_t limit;
-    } cases[] = {{"decoding", 512u << 10}, {"making the picture", 3u << 19}};
-    for (const auto& c : cases) {
-        const FailingAllocations limit = FailingAllocations::largerThan(c.limit);
-        try {
-            readPngPicture(file);
-            ADD_FAILURE() << c.where << ": accepted";
-        } catch (const Failure& failure) {
-            EXPECT_STREQ(failure.what(), "Not enough memory for the 512 x 512 PNG picture") << c.where;
-        }
-        EXPECT_EQ(limit.failed(), 1u) << c.where;
+    const std::vector<std::uint8_t> file = zeroFilledPng(512, 512, 6);  // 1 MiB of pixels
+    const FailingAllocations limit = FailingAllocations::largerThan(512u << 10);
+    try {
+        readPngPicture(file);
+        ADD_FAILURE() << "accepted";
+    } catch (const Failure& failure) {
+        EXPECT_STREQ(failure.what(), "Not enough memory for the 512 x 512 PNG picture");
     }
-    EXPECT_EQ(readPngPicture(file)->width(), 512);
+    EXPECT_EQ(limit.failed(), 1u);
+}
+
+// The picture is kept in the array of 4 bytes a pixel it is decoded into:
+// whichever way it is drawn, making it ready to draw asks for nothing more
+// of its size.
+TEST(PngReader, PictureIsKeptInTheOneArrayItIsDecodedInto) {
+    const struct {
+        const char* name;
+        int colourType;
+        std::optional<std::vector<std::uint8_t>> transparency;
+        PngDrawing drawing;
+    } cases[] = {
+        {"alpha channel", 6, std::nullopt, PngDrawing::AlphaBlend},
+        {"palette alpha", 3, std::vector<std::uint8_t>{128}, PngDrawing::AlphaBlend},
+        {"colour key", 2, std::vector<std::uint8_t>{0, 1, 0, 2, 0, 3}, PngDrawing::ColourKey},
+        {"opaque", 2, std::nullopt, PngDrawing::OpaqueCopy},
+    };
+    for (const auto& c : cases) {
+        PngFixture fixture = fixtureFor({c.colourType, 8}, 512, 512);
+        fixture.transparency = c.transparency;
+        const std::vector<std::uint8_t> file = fixture.file();
+        const FailingAllocations limit = FailingAllocations::largerThan(1u << 20);
+        const std::shared_ptr<const PngPicture> picture = readPngPicture(file);
+        EXPECT_EQ(picture->drawing(), c.drawing) << c.name;
+        EXPECT_EQ(limit.failed(), 0u) << c.name;
+        EXPECT_EQ(limit.largestRequest(), std::size_t{512} * 512 * 4) << c.name;
+    }
 }
 
 // --- what the reader refuses ----------------------------------------------
@@ -578,8 +623,7 @@ TEST_P(PngIgnoredChunks, ChangeNothing) {
     insertBefore(chunks, "IDAT", accepted.chunk);
     const PngImage plain = readPng(fixture.file());
     const PngImage image = readPng(pngFile(chunks));
-    EXPECT_EQ(image.colours, plain.colours);
-    EXPECT_EQ(image.alpha, plain.alpha);
+    EXPECT_EQ(image.pixels, plain.pixels);
     EXPECT_FALSE(image.hasTransparency);
     EXPECT_EQ(image.gamma, 0u);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <utility>
 
 #include "base/Bitmap.h"
@@ -34,6 +36,40 @@ TEST(Resample, SmallerAveragesLargerInterpolatesAndNothingLeavesTheSourceRange) 
         }
     }
     EXPECT_EQ(resampled(stripes, 8, 2), stripes);
+}
+
+// The filter treats left and right, top and bottom alike: the picture
+// turned half round gives the result turned half round. A filter shifted by
+// part of a pixel does not (the control pictures would move by it).
+TEST(Resample, PictureTurnedHalfRoundGivesTheResultTurnedHalfRound) {
+    const int width = 16;
+    const int height = 10;
+    Bitmap ramp(width, height);
+    Bitmap turned(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const Pixel p{static_cast<std::uint8_t>(x * 15), static_cast<std::uint8_t>(y * 25),
+                          static_cast<std::uint8_t>(x * 7 + y * 11), 0};
+            ramp.at(x, y) = p;
+            turned.at(width - 1 - x, height - 1 - y) = p;
+        }
+    }
+    // As between the sets of control pictures (200 % to 175 %, 150 % to
+    // 125 %), halving, and larger.
+    for (const auto& [w, h] : {std::pair{14, 9}, {13, 8}, {8, 5}, {5, 3}, {19, 13}}) {
+        const Bitmap a = resampled(ramp, w, h);
+        const Bitmap b = resampled(turned, w, h);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const Pixel& p = a.at(x, y);
+                const Pixel& q = b.at(w - 1 - x, h - 1 - y);
+                // Rounding may differ by one where the sums meet in another order.
+                EXPECT_TRUE(std::abs(p.blue - q.blue) <= 1 && std::abs(p.green - q.green) <= 1 &&
+                            std::abs(p.red - q.red) <= 1)
+                    << w << "x" << h << " at " << x << ", " << y;
+            }
+        }
+    }
 }
 
 }  // namespace

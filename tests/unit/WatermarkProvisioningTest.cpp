@@ -199,5 +199,57 @@ TEST_F(WatermarkProvisioning, CacheThatIsNotAPngFailsWithTheReadersMessageAndSta
     EXPECT_EQ(fileCalls(), (std::vector<std::string>{"ReadFile " + kCache}));
 }
 
+// A file larger than any sensible watermark is refused from its size, with
+// a failure naming it, before it is copied or read; a file of the limit is
+// still taken.
+TEST(WatermarkFileSize, FileOverTheLimitIsRefusedBeforeItIsCopiedOrRead) {
+    const std::uint64_t twoGiB = 2ULL << 30;
+    const struct {
+        const char* name;
+        std::string largeFile;
+        std::uint64_t size;
+        std::vector<std::string> smallFiles;  // beside it
+        bool refused;
+    } cases[] = {
+        {"cache", kCache, twoGiB, {kFirstSource}, true},
+        {"the user's copy", kUserCache, twoGiB, {kFirstSource}, true},
+        {"first source", kFirstSource, twoGiB, {kSecondSource}, true},
+        {"second source", kSecondSource, twoGiB, {}, true},
+        {"one byte over", kFirstSource, kMaxWatermarkFileBytes + 1, {}, true},
+        {"the limit", kFirstSource, kMaxWatermarkFileBytes, {}, false},
+    };
+    for (const auto& c : cases) {
+        FakePlatform fake;
+        fake.files.makeFolders(kUserFolder);
+        fake.files.files[c.largeFile] = pngOfWidth(7);
+        fake.files.reportedFileSizes[c.largeFile] = c.size;
+        for (const std::string& path : c.smallFiles) {
+            fake.files.files[path] = pngOfWidth(8);
+        }
+        const auto provide = [&fake] {
+            return provideWatermark(
+                {.files = fake.files, .library = fake.files, .boxes = fake.window, .codePage = fake.codePage},
+                fake.files.system, kSecondSource);
+        };
+        if (!c.refused) {
+            EXPECT_EQ(provide()->width(), 7) << c.name;
+            continue;
+        }
+        try {
+            provide();
+            ADD_FAILURE() << c.name << ": accepted";
+        } catch (const Failure& failure) {
+            EXPECT_EQ(std::string(failure.what()), "Watermark file too large: \"" + c.largeFile + "\" is " +
+                                                       std::to_string(c.size) + " bytes, more than 67108864")
+                << c.name;
+        }
+        for (const std::string& entry : fake.log) {
+            EXPECT_TRUE(entry.rfind("FileCopy", 0) != 0 && entry.rfind("ReadFile", 0) != 0)
+                << c.name << ": " << entry;
+        }
+        EXPECT_TRUE(fake.window.boxes.empty()) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace kv528::test

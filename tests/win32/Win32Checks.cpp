@@ -16,6 +16,7 @@
 
 #include "base/Failure.h"
 #include "base/PathFailures.h"
+#include "platform/win32/CodePage.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/Win32Platform.h"
 #include "platform/win32/ScreenCapture.h"
@@ -493,6 +494,16 @@ void checkCodePage(const Platform& platform) {
         check(text.find("cannot hold") != std::string::npos,
               "a path the code page cannot hold does not convert: " + utf8Of(path));
     }
+    // A system whose ANSI code page is UTF-8 holds every character, but a
+    // lone surrogate (a name the file system allows) goes out as U+FFFD
+    // without a word from the system: only converting back shows the path
+    // is another.
+    check(win32::wideToCodePage(CP_UTF8, L"C:\\\u4F60") == "C:\\\xE4\xBD\xA0",
+          "UTF-8 as the code page converts");
+    const std::string loneSurrogate = failureText(
+        [] { win32::wideToCodePage(CP_UTF8, std::wstring(L"C:\\t\\") + wchar_t{0xD800} + L"x"); });
+    check(loneSurrogate.find("cannot hold") != std::string::npos,
+          "a lone surrogate does not convert to UTF-8 as the code page");
 }
 
 // Once the platform is made, a library loaded by name comes from the system
