@@ -106,6 +106,16 @@ const LanguageCase kLanguageCases[] = {
      },
      [](ProgramSession&) {}, "PNG picture too large: 9000 x 9000 pixels, more than 67108864 in all.",
      "PNG 图片太大：9000 x 9000 像素，总数超过了 67108864."},
+    {"a picture whose first chunk is not the header",
+     [](FakePlatform& p) {
+         PngFixture fixture;
+         fixture.picture = patternPicture(1, 1, 6, 8);
+         std::vector<PngChunk> chunks = fixture.chunks();
+         chunks.erase(chunks.begin());
+         p.files.files["C:\\windows\\system32\\games_kv.dll"] = pngFile(chunks);
+     },
+     [](ProgramSession&) {}, "Invalid PNG file: the first chunk is IDAT, not IHDR.",
+     "无效的 PNG 文件：第一个数据块是 IDAT，而不是 IHDR."},
     {"a Desktop outside the code page",
      [](FakePlatform& p) { p.files.desktopWide = u"C:\\t\\\u0141\u00F3d\u017A"; }, [](ProgramSession&) {},
      "The path \"C:\\t\\Łódź\" has characters that the system's code page cannot hold.",
