@@ -11,6 +11,7 @@ import os
 
 import pytest
 
+from harness.captures import capture_names, is_complete_jpeg
 from harness.drive import CHOOSE_BUTTON, START_BUTTON, OpenDialog, click_on_panel, path_box_text, wait_bar
 from harness.waiting import poll, stays
 
@@ -31,7 +32,8 @@ def point_desktop(prefix, windows_path, env):
 
 
 def captures_in(folder):
-    return [n for n in os.listdir(folder) if n.startswith("kv528_")] if os.path.isdir(folder) else []
+    """The complete capture files in a folder (a capture is a bitmap file for a moment first)."""
+    return [n for n in capture_names(folder) if is_complete_jpeg(os.path.join(folder, n))]
 
 
 @pytest.mark.parametrize("name", ["Łódź", "张三", LONG_CHINESE], ids=["polish", "chinese", "long-chinese"])
@@ -47,10 +49,7 @@ def test_a_desktop_outside_the_code_page_captures_into_its_own_kv528(kv528, disp
 
     click_on_panel(display, panel, START_BUTTON)
     wait_bar(kv528, display, shown=False)
-    names = poll(lambda: captures_in(folder), 10, 0.05, "a capture in the Desktop's kv528")
-    assert names[0].endswith(".jpg")
-    with open(os.path.join(folder, names[0]), "rb") as f:
-        assert f.read(3) == b"\xff\xd8\xff"
+    poll(lambda: captures_in(folder), 10, 0.05, "a complete capture in the Desktop's kv528")
     assert kv528.running() and not kv528.boxes()
 
 
