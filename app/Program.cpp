@@ -68,7 +68,7 @@ int runApplication(const Platform& platform) {
         frmMain = startProgram(platform, *state);
     } catch (const std::exception& failure) {
         // No window to run: the user hears why, and the exit code says it.
-        showDefaultFailure(platform.boxes, BoxOwner::MainWindow, failure.what());
+        showDefaultFailure(platform.boxes, BoxOwner::MainWindow, failure);
         return kNoWindowExitCode;
     }
     if (!frmMain) {

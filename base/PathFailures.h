@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/ProgramTexts.h"
+
 #include "base/Failure.h"
 
 namespace kv528 {
@@ -46,19 +48,12 @@ inline std::string utf8Of(std::u16string_view wide) {
 
 // The path "C:\t\Łódź" has characters that the system's code page cannot hold
 inline Failure pathOutsideCodePage(std::u16string_view path) {
-    return Failure("The path \"" + utf8Of(path) +
-                   "\" has characters that the system's code page cannot hold");
+    return Failure(Text(TextId::PathOutsideCodePage, {Text::verbatim(utf8Of(path))}));
 }
 
 // The system could not name the folder: never a path on an empty folder,
 // which would be one at the root of the current drive or in the current
 // folder.
-inline Failure folderNotKnown(std::string_view what) {
-    return Failure("The system did not name " + std::string(what));
-}
-
-inline constexpr char kDesktopFolder[] = "the Desktop folder";
-inline constexpr char kProgramFolder[] = "the program's own folder";
-inline constexpr char kSystemFolder[] = "the Windows system folder";
+inline Failure folderNotKnown(TextId folder) { return Failure(Text(TextId::FolderNotNamed, {Text(folder)})); }
 
 }  // namespace kv528

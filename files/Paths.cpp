@@ -25,7 +25,7 @@ std::string folderOf(CodePage& codePage, const std::string& path) {
 std::string programFolder(FileSystem& files, CodePage& codePage) {
     std::string folder = folderOf(codePage, files.programPath());
     if (folder.empty()) {
-        throw folderNotKnown(kProgramFolder);
+        throw folderNotKnown(TextId::ProgramFolder);
     }
     return folder;
 }

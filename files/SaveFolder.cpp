@@ -13,7 +13,7 @@ void SaveFolder::set(const std::string& ansi) { variable_ = codePage_.ansiToWide
 // drive.
 std::string SaveFolder::ansi() const {
     if (variable_.empty()) {
-        throw Failure("No save folder is set");
+        throw Failure(Text(TextId::NoSaveFolder));
     }
     return codePage_.wideToAnsi(variable_);
 }

@@ -24,8 +24,9 @@ constexpr char kUserCacheFolder[] = "kv528";
 void refuseTooLarge(WatermarkServices services, const std::string& path) {
     const std::optional<std::uint64_t> size = services.files.fileSize(path);
     if (size && *size > kMaxWatermarkFileBytes) {
-        throw Failure("Watermark file too large: \"" + utf8Of(services.codePage.ansiToWide(path)) + "\" is " +
-                      std::to_string(*size) + " bytes, more than " + std::to_string(kMaxWatermarkFileBytes));
+        throw Failure(
+            Text(TextId::WatermarkTooLarge, {Text::verbatim(utf8Of(services.codePage.ansiToWide(path))),
+                                             Text::number(*size), Text::number(kMaxWatermarkFileBytes)}));
     }
 }
 }  // namespace

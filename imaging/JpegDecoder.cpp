@@ -106,8 +106,7 @@ Bitmap decodeJpeg(std::span<const std::uint8_t> file) {
     const JDIMENSION height = decompressor.cinfo.image_height;
     if (width == 0 || height == 0 || width > kMaxJpegSide || height > kMaxJpegSide ||
         static_cast<long long>(width) * height > kMaxJpegPixels) {
-        throw Failure("JPEG picture too large: " + std::to_string(width) + " x " + std::to_string(height) +
-                      " pixels");
+        throw Failure(Text(TextId::JpegTooLarge, {Text::number(width), Text::number(height)}));
     }
 
     Bitmap pixels;

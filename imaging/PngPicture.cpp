@@ -122,7 +122,7 @@ std::shared_ptr<const PngPicture> readPngPicture(std::span<const std::uint8_t> f
     try {
         return std::make_shared<const PngPicture>(std::move(image));
     } catch (const std::bad_alloc&) {
-        throw Failure("Not enough memory to read the PNG file");
+        throw Failure(Text(TextId::NoMemoryToReadPng));
     }
 }
 

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <array>
 #include <csetjmp>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "base/Failure.h"
 #include "imaging/PngSamples.h"
@@ -27,7 +27,10 @@ constexpr std::uint32_t kMaxChunkLength = PNG_UINT_31_MAX;
 // memory of a large picture.
 constexpr std::uint64_t kMaxDeflateRatio = 1032;
 
-[[noreturn]] void refuse(const std::string& cause) { throw Failure("Invalid PNG file: " + cause); }
+[[noreturn]] void refuse(Text cause) { throw Failure(Text(TextId::InvalidPng, {std::move(cause)})); }
+[[noreturn]] void refuse(TextId cause, std::vector<Text> parts = {}) {
+    refuse(Text(cause, std::move(parts)));
+}
 
 std::uint32_t bigEndian32(const std::uint8_t* bytes) {
     return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
@@ -76,7 +79,10 @@ struct ReadContext {
     std::size_t size = 0;
     std::size_t position = 0;
     ChunkWatch watch;
-    char cause[kMessageSize] = {};  // a refusal of the read callback, for png_error
+    // A refusal of the read callback, kept as plain data (libpng jumps over
+    // the frames in between) and put into words once libpng has returned.
+    TextId cause = TextId::Count;
+    char causeParts[2][16] = {};
     char error[kMessageSize] = {};
     char warning[kMessageSize] = {};
 };
@@ -98,13 +104,12 @@ extern "C" void onPngWarning(png_structp png, png_const_charp message) {
 
 // Ends the read from inside libpng's read callback. Only plain data here:
 // png_error jumps back over this function.
-[[noreturn]] __attribute__((format(printf, 3, 4))) void stopReading(png_structp png, ReadContext& context,
-                                                                    const char* format, ...) {
-    std::va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(context.cause, kMessageSize, format, arguments);
-    va_end(arguments);
-    png_error(png, context.cause);
+[[noreturn]] void stopReading(png_structp png, ReadContext& context, TextId cause, const char* first = "",
+                              const char* second = "") {
+    context.cause = cause;
+    std::snprintf(context.causeParts[0], sizeof context.causeParts[0], "%s", first);
+    std::snprintf(context.causeParts[1], sizeof context.causeParts[1], "%s", second);
+    png_error(png, "refused by the chunk walk");
 }
 
 // A chunk header that libpng is about to read; its 8 bytes are in the file.
@@ -117,15 +122,15 @@ void watchChunkHeader(png_structp png, ReadContext& context) {
     const bool first = watch.headersRead++ == 0;
     std::memcpy(watch.type, type, 4);
     if (length > kMaxChunkLength) {
-        stopReading(png, context, "the %s chunk has an impossible length", chunkName(type).text);
+        stopReading(png, context, TextId::PngImpossibleChunkLength, chunkName(type).text);
     }
     const bool dataInFile = length <= left - 8;
     if (first) {
         if (!isChunk(type, "IHDR")) {
-            stopReading(png, context, "the first chunk is %s, not IHDR", chunkName(type).text);
+            stopReading(png, context, TextId::PngFirstChunkNotHeader, chunkName(type).text);
         }
         if (length != 13) {
-            stopReading(png, context, "the IHDR chunk has a wrong length");
+            stopReading(png, context, TextId::PngHeaderWrongLength);
         }
         if (dataInFile) {
             watch.bitDepth = chunk[16];
@@ -148,11 +153,14 @@ void watchChunkHeader(png_structp png, ReadContext& context) {
         const bool standardDepth = depth == 1 || depth == 2 || depth == 4 || depth == 8;
         if (watch.colourType == kPngPalette && standardDepth && length % 3 == 0 &&
             length / 3 > (1u << depth)) {
-            stopReading(png, context, "the palette has %u entries, more than a %d-bit picture can use",
-                        static_cast<unsigned>(length / 3), depth);
+            char entries[16];
+            char bits[16];
+            std::snprintf(entries, sizeof entries, "%u", static_cast<unsigned>(length / 3));
+            std::snprintf(bits, sizeof bits, "%d", depth);
+            stopReading(png, context, TextId::PngPaletteTooLong, entries, bits);
         }
     } else if (isChunk(type, "IEND") && !watch.seenImageData) {
-        stopReading(png, context, "no image data (no IDAT chunk)");
+        stopReading(png, context, TextId::PngNoImageData);
     }
 }
 
@@ -162,15 +170,12 @@ extern "C" void onPngRead(png_structp png, png_bytep out, std::size_t length) {
     const bool chunkHeader = (png_get_io_state(png) & PNG_IO_CHUNK_HDR) != 0;
     if (length > left) {
         if (!chunkHeader) {
-            stopReading(png, context, "the file ends inside the %s chunk",
-                        chunkName(context.watch.type).text);
+            stopReading(png, context, TextId::PngEndsInsideChunk, chunkName(context.watch.type).text);
         }
         if (left > 0) {
-            stopReading(png, context, "the file ends inside a chunk");
+            stopReading(png, context, TextId::PngEndsInChunk);
         }
-        stopReading(png, context, "%s",
-                    context.watch.headersRead == 0 ? "no chunks after the signature"
-                                                   : "the file ends without an IEND chunk");
+        stopReading(png, context, context.watch.headersRead == 0 ? TextId::PngNoChunks : TextId::PngNoEnd);
     }
     if (chunkHeader) {
         watchChunkHeader(png, context);
@@ -188,7 +193,7 @@ public:
         }
         if (png_ == nullptr || info_ == nullptr) {
             png_destroy_read_struct(&png_, &info_, nullptr);
-            throw Failure("Not enough memory to read the PNG file");
+            throw Failure(Text(TextId::NoMemoryToReadPng));
         }
     }
     ~PngReadStruct() { png_destroy_read_struct(&png_, &info_, nullptr); }
@@ -412,43 +417,42 @@ void readRows(DecodeState& state) {
 }
 
 [[noreturn]] void refuseWithLibpngMessage(const ReadContext& context) {
+    if (context.cause != TextId::Count) {
+        refuse(context.cause, {Text::verbatim(context.causeParts[0]), Text::verbatim(context.causeParts[1])});
+    }
     std::string message = context.error;
     if (context.warning[0] != '\0' && message == "Invalid IHDR data") {
         message += std::string(" (") + context.warning + ")";
     }
-    refuse(message);
+    refuse(Text::verbatim(message));  // libpng's own words
 }
 
 // What the header asks for, checked before anything is allocated for the
 // picture: a file of a megabyte can hold a picture of gigabytes.
 void checkSize(const DecodeState& state, const ReadContext& context) {
     if (state.width > kMaxPngSide) {
-        refuse("the picture is " + std::to_string(state.width) + " pixels wide, more than " +
-               std::to_string(kMaxPngSide));
+        refuse(TextId::PngTooWide, {Text::number(state.width), Text::number(kMaxPngSide)});
     }
     if (state.height > kMaxPngSide) {
-        refuse("the picture is " + std::to_string(state.height) + " pixels high, more than " +
-               std::to_string(kMaxPngSide));
+        refuse(TextId::PngTooHigh, {Text::number(state.height), Text::number(kMaxPngSide)});
     }
     if (std::uint64_t{state.width} * state.height > kMaxPngPixels) {
-        throw Failure("PNG picture too large: " + std::to_string(state.width) + " x " +
-                      std::to_string(state.height) + " pixels, more than " + std::to_string(kMaxPngPixels) +
-                      " in all");
+        throw Failure(Text(TextId::PngTooLarge, {Text::number(state.width), Text::number(state.height),
+                                                 Text::number(kMaxPngPixels)}));
     }
     // libpng stops at the first image data chunk; whatever follows it
     // bounds the image data.
     const std::uint64_t available = context.size - context.watch.imageDataStart;
     const std::uint64_t needed = inflatedSize(state);
     if (available < needed / kMaxDeflateRatio) {
-        refuse("the image data end before the image is complete: the " + std::to_string(available) +
-               " bytes from the first IDAT chunk on cannot hold the " + std::to_string(needed) + " a " +
-               std::to_string(state.width) + " x " + std::to_string(state.height) + " picture needs");
+        refuse(TextId::PngImageDataShort, {Text::number(available), Text::number(needed),
+                                           Text::number(state.width), Text::number(state.height)});
     }
 }
 
 PngImage decodeImage(std::span<const std::uint8_t> file) {
     if (file.size() < 8 || png_sig_cmp(file.data(), 0, 8) != 0) {
-        refuse("wrong signature, not a PNG file");
+        refuse(TextId::PngWrongSignature);
     }
     ReadContext context;
     context.data = file.data();
@@ -531,9 +535,8 @@ PngImage decodeImage(std::span<const std::uint8_t> file) {
         refuseWithLibpngMessage(context);
     }
     if (state.indexPastPalette) {
-        refuse("palette index " + std::to_string(state.badIndex) + " at (" + std::to_string(state.badX) +
-               ", " + std::to_string(state.badY) + ") is past the end of the " +
-               std::to_string(image.palette.size()) + "-entry palette");
+        refuse(TextId::PngIndexPastPalette, {Text::number(state.badIndex), Text::number(state.badX),
+                                             Text::number(state.badY), Text::number(image.palette.size())});
     }
     return image;
 }
@@ -541,15 +544,14 @@ PngImage decodeImage(std::span<const std::uint8_t> file) {
 }  // namespace
 
 Failure pngPictureOutOfMemory(std::uint64_t width, std::uint64_t height) {
-    return Failure("Not enough memory for the " + std::to_string(width) + " x " + std::to_string(height) +
-                   " PNG picture");
+    return Failure(Text(TextId::NoMemoryForPngPicture, {Text::number(width), Text::number(height)}));
 }
 
 PngImage readPng(std::span<const std::uint8_t> file) {
     try {
         return decodeImage(file);
     } catch (const std::bad_alloc&) {
-        throw Failure("Not enough memory to read the PNG file");
+        throw Failure(Text(TextId::NoMemoryToReadPng));
     }
 }
 

@@ -76,6 +76,8 @@ BrandingText "${PRODUCT} ${KV528_VERSION}"
 !define MUI_COMPONENTSPAGE_NODESC
 
 !define MUI_PAGE_CUSTOMFUNCTION_LEAVE OwnFolderOnPage
+; Which folder names work depends on the Windows: said where the folder is chosen.
+!define MUI_DIRECTORYPAGE_TEXT_TOP "$(FolderNames)"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_INSTFILES
@@ -96,6 +98,8 @@ LangString SectionDesktop ${LANG_ENGLISH} "Desktop shortcut"
 LangString SectionDesktop ${LANG_SIMPCHINESE} "桌面快捷方式"
 LangString ProgramRunning ${LANG_ENGLISH} "kv528 is running. Close it with its exit button (or its taskbar button's Close), then choose Retry."
 LangString ProgramRunning ${LANG_SIMPCHINESE} "kv528 正在运行。请先用它的“退出”按钮（或任务栏按钮上的“关闭”）关闭它，然后点“重试”。"
+LangString FolderNames ${LANG_ENGLISH} "Setup will install kv528 in the folder below. On Windows 10 version 1903 and later, folder names in any language work: this folder, your Desktop and the folder you choose for captures. On earlier Windows they must be names that Windows can write in its language for non-Unicode programs; kv528 refuses any other with a message."
+LangString FolderNames ${LANG_SIMPCHINESE} "安装程序将把 kv528 安装到下面的文件夹。在 Windows 10 1903 版及更高版本上，任何语言的文件夹名称都可以使用：本文件夹、您的桌面以及您为截图选择的文件夹。在更早的 Windows 上，这些名称必须能用系统“非 Unicode 程序的语言”表示；否则 kv528 会给出提示并拒绝使用。"
 LangString EarlierNotRemoved ${LANG_ENGLISH} "The earlier kv528 in $EarlierFolder could not be removed. Setup changes nothing."
 LangString EarlierNotRemoved ${LANG_SIMPCHINESE} "无法卸载 $EarlierFolder 中原有的 kv528。安装程序不做任何更改。"
 

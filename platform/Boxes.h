@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "base/ProgramTexts.h"
+
 namespace kv528 {
 
 // The caption of the program's notices and questions, the same on every one
@@ -39,6 +41,10 @@ public:
             flashTaskbarButton(true);
         }
     }
+
+    // The language the program's own texts are shown in: the user's
+    // display language when it is Chinese, English otherwise.
+    virtual Language userInterfaceLanguage() = 0;
 
     // The full name the user confirmed, or nothing on cancel. Throws Failure
     // (pathOutsideCodePage) for a name the ANSI code page cannot hold.

@@ -3,6 +3,7 @@
 // title, the message loop, the window's place and size, its painting, the
 // pointer and the native path box. Events come back through WindowEvents.
 
+#include <exception>
 #include <functional>
 #include <string>
 
@@ -42,7 +43,7 @@ public:
     // painted in them is painted again.
     virtual void systemColoursChanged() = 0;
     // A failure escaped an event on its way in; reported like any other.
-    virtual void unexpectedFailure(const std::string& message) = 0;
+    virtual void unexpectedFailure(const std::exception& failure) = 0;
     // A second start of the program in this session asks this one to show
     // itself (SessionInstance::askRunningInstanceForward).
     virtual void comeForward() = 0;

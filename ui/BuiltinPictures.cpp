@@ -25,7 +25,7 @@ int pictureSetFor(int dpi) {
 Bitmap builtinPixels(std::string_view fileName, int dpi, int width, int height) {
     const assets::Bytes file = assets::picture(fileName, pictureSetFor(dpi));
     if (file.empty()) {
-        throw Failure("No built-in picture " + std::string(fileName));
+        throw Failure(Text(TextId::NoBuiltinPicture, {Text::verbatim(std::string(fileName))}));
     }
     Bitmap pixels;
     if (fileName.ends_with(".bmp")) {

@@ -108,7 +108,7 @@ void Form::dispatch(const std::function<void()>& handler) {
         handler();
     } catch (const std::exception& failure) {
         if (onFailure_) {
-            onFailure_(failure.what());
+            onFailure_(failure);
         }
     }
 }

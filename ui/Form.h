@@ -4,6 +4,7 @@
 // control under the pointer and its leave rule), painting into one pixel
 // buffer, and the one place where handlers are dispatched.
 
+#include <exception>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,7 +17,7 @@ namespace kv528 {
 
 class Form {
 public:
-    using FailureHandler = std::function<void(const std::string& message)>;
+    using FailureHandler = std::function<void(const std::exception& failure)>;
 
     Form(WindowHost& host, int clientWidth, int clientHeight, Pixel background);
 

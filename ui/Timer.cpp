@@ -20,7 +20,7 @@ void Timer::setEnabled(bool enabled) {
     }
     if (enabled) {
         if (!timers_.startTimer(timerId_, interval_ms_)) {
-            throw Failure("Not enough timers available");
+            throw Failure(Text(TextId::NotEnoughTimers));
         }
     } else {
         timers_.stopTimer(timerId_);

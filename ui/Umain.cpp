@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "base/Failure.h"
 #include "files/Paths.h"
 #include "files/WatermarkProvisioning.h"
 #include "ui/BuiltinPictures.h"
@@ -35,7 +36,7 @@ TfrmMain::TfrmMain(const Platform& platform, ProgramState& state)
                 .boxes = platform.boxes},
                state, ImgPngOne.picture, *this, questions_) {
     describeControls();
-    form_.setFailureHandler([this](const std::string& message) { showFailure(message); });
+    form_.setFailureHandler([this](const std::exception& failure) { showFailure(failure); });
     platform_.window.createMainWindow(*this, form_.clientWidth(), form_.clientHeight());
     try {
         editSavePath.create(scaledRect(layout::place("editSavePath").rect, dpi_),
@@ -243,12 +244,14 @@ void TfrmMain::timerTick(int timerId) {
     }
 }
 
-void showDefaultFailure(Boxes& boxes, BoxOwner owner, const std::string& message) {
-    boxes.messageBox(owner, failureText(message), kApplicationTitle, BoxButtons::Ok, BoxIcon::Error);
+// In the user's display language; the full-stop rule is the same for both.
+void showDefaultFailure(Boxes& boxes, BoxOwner owner, const std::exception& failure) {
+    boxes.messageBox(owner, failureText(messageIn(failure, boxes.userInterfaceLanguage())), kApplicationTitle,
+                     BoxButtons::Ok, BoxIcon::Error);
 }
 
-void TfrmMain::showFailure(const std::string& message) {
-    showDefaultFailure(platform_.boxes, BoxOwner::MainWindow, message);
+void TfrmMain::showFailure(const std::exception& failure) {
+    showDefaultFailure(platform_.boxes, BoxOwner::MainWindow, failure);
 }
 
 int TfrmMain::barLeft() { return platform_.screen.screenSize().width - barWidth(); }

@@ -8,6 +8,7 @@
 //   ui/ComeForward.cpp      a second start's request to show the window
 //   ui/SaveFolderHandlers.cpp  the folder choice and the settings file
 
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,7 +35,7 @@ inline constexpr int kHideTimerId = 2;
 // The application's default failure handler: a modal box with the failure's
 // message by the full-stop rule, the application title as caption, OK and
 // the error icon.
-void showDefaultFailure(Boxes& boxes, BoxOwner owner, const std::string& message);
+void showDefaultFailure(Boxes& boxes, BoxOwner owner, const std::exception& failure);
 
 class TfrmMain final : public WindowEvents, private CaptureControls {
 public:
@@ -108,7 +109,7 @@ public:
     void densityChanged(int dpi) override;
     void displayChanged() override;
     void systemColoursChanged() override;
-    void unexpectedFailure(const std::string& message) override { showFailure(message); }
+    void unexpectedFailure(const std::exception& failure) override { showFailure(failure); }
     void comeForward() override;
 
 private:
@@ -131,7 +132,7 @@ private:
     bool isBar() const { return btnPause.align == Align::Client; }
     bool isShownBar() const { return isBar() && form_.top() >= 0; }
     Rect panelAtDensity() const;
-    void showFailure(const std::string& message);
+    void showFailure(const std::exception& failure);
     // Docked-bar geometry, read afresh at every use.
     int barWidth() const { return btnPause.width + btnClose.width; }
     int barHeight() const { return btnPause.height; }

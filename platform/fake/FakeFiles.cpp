@@ -68,6 +68,11 @@ FakeFiles::FakeFiles(CallLog& log, FakeCodePage& codePage) : log_(log), codePage
     makeFolders(localAppData);
 }
 
+// A path as the user reads it in a message.
+Text FakeFiles::pathText(const std::string& ansiPath) const {
+    return Text::verbatim(utf8Of(codePage_.ansiToWide(ansiPath)));
+}
+
 // --- folders and files ---
 
 std::string FakeFiles::desktopFolder() {
@@ -76,14 +81,14 @@ std::string FakeFiles::desktopFolder() {
         return codePage_.wideToAnsi(*desktopWide);
     }
     if (desktop.empty()) {
-        throw folderNotKnown(kDesktopFolder);
+        throw folderNotKnown(TextId::DesktopFolder);
     }
     return desktop;
 }
 
 std::string FakeFiles::systemFolder() {
     if (system.empty()) {
-        throw folderNotKnown(kSystemFolder);
+        throw folderNotKnown(TextId::SystemFolder);
     }
     return system;
 }
@@ -93,7 +98,7 @@ std::string FakeFiles::programPath() {
         return codePage_.wideToAnsi(*programWide);
     }
     if (program.empty()) {
-        throw folderNotKnown(kProgramFolder);
+        throw folderNotKnown(TextId::ProgramFolder);
     }
     return program;
 }
@@ -160,7 +165,7 @@ std::unique_ptr<ReadWriteFile> FakeFiles::createReadWriteFile(const std::string&
     log_.push_back("CreateFile " + path);
     const std::string folder = parentOf(path);
     if (folders.count(folder) == 0 || unwritableFolders.count(folder) != 0 || folders.count(path) != 0) {
-        throw Failure("Cannot create file \"" + path + "\".");
+        throw Failure(Text(TextId::CannotCreateFile, {pathText(path)}));
     }
     if (links.count(path) != 0) {
         throw Failure("Cannot create file \"" + path + "\": the name leads to another file");
@@ -184,7 +189,9 @@ std::size_t FakeFiles::writeAt(const std::string& path, std::size_t offset,
         afterFileChange(path);
     }
     if (fails) {
-        throw Failure("There is not enough space on the disk.");
+        throw Failure(
+            Text(TextId::WithSystemReason, {Text(TextId::CannotWriteFile, {pathText(path)}),
+                                            Text::verbatim("There is not enough space on the disk")}));
     }
     return taken.size();
 }
@@ -193,7 +200,7 @@ void FakeFiles::readFile(const std::string& path, std::vector<std::uint8_t>& int
     log_.push_back("ReadFile " + path);
     const auto it = files.find(path);
     if (it == files.end()) {
-        throw Failure("Cannot open file \"" + path + "\".");
+        throw Failure(Text(TextId::CannotOpenFile, {pathText(path)}));
     }
     into = it->second;
 }
@@ -202,7 +209,7 @@ void FakeFiles::writeProfileString(const std::string& file, const std::string& s
                                    const std::string& key, const std::string& value) {
     log_.push_back("WritePrivateProfileString " + file);
     if (unwritableProfiles.count(file) != 0 || folders.count(parentOf(file)) == 0) {
-        throw Failure("Unable to write to " + file);
+        throw Failure(Text(TextId::SettingsNotWritten, {pathText(file)}));
     }
     profiles[file][section][key] = value;
 }

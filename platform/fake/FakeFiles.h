@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Text.h"
 #include "platform/FileLibrary.h"
 #include "platform/FileSystem.h"
 #include "platform/ProfileStore.h"
@@ -86,6 +87,7 @@ private:
     friend class FakeFileView;
     // Writes at `offset`, filling any gap with zeros; returns the bytes written.
     std::size_t writeAt(const std::string& path, std::size_t offset, std::span<const std::uint8_t> bytes);
+    Text pathText(const std::string& ansiPath) const;
     std::size_t lastSeparatorOf(const std::string& path) const;
     std::string parentOf(const std::string& path) const;
     std::string withoutTrailingSeparator(std::string path) const;

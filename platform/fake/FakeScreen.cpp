@@ -90,7 +90,7 @@ public:
     FakeScreenImage(FakeScreen& screen, ScreenSize size)
         : screen_(screen), layout_{size.width, size.height, screen.bitsPerPixel} {
         if (!isBitmapFileDepth(layout_.bitsPerPixel) || size.width <= 0 || size.height <= 0) {
-            throw Failure("Unable to create the screen bitmap");
+            throw Failure(Text(TextId::CannotCreateScreenBitmap));
         }
         ++screen_.liveDCs;
         screen_.log_.push_back("GetDC");

@@ -92,7 +92,7 @@ void FakeWindow::initialiseCom() {
 void FakeWindow::createMainWindow(WindowEvents& windowEvents, int width, int height) {
     if (windowCreationFails) {
         log_.push_back("CreateWindow failed");
-        throw Failure("Unable to create the main window");
+        throw Failure(Text(TextId::CannotCreateMainWindow));
     }
     events = &windowEvents;
     windowCreated = true;
@@ -184,7 +184,7 @@ void FakeWindow::changeSystemColours(Pixel newButtonFace) {
 void FakeWindow::createPathBox(int left, int top, int width, int height, int fontHeight) {
     if (pathBoxCreationFails) {
         log_.push_back("CreatePathBox failed");
-        throw Failure("Unable to create the path box");
+        throw Failure(Text(TextId::CannotCreatePathBox));
     }
     placePathBox(left, top, width, height, fontHeight);
 }

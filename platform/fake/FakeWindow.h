@@ -58,6 +58,8 @@ public:
     bool inForeground = true;
     // Another program comes to the front, as the system tells the program.
     void switchToOtherProgram();
+    // The user's display language, as the program asks for it.
+    Language language = Language::English;
     // The taskbar button is flashing (FlashWindowEx until the foreground).
     bool flashing = false;
 
@@ -131,6 +133,7 @@ public:
     void stopTimer(int timerId) override;
 
     // --- Boxes ---
+    Language userInterfaceLanguage() override { return language; }
     std::optional<std::string> openFileDialog(const std::string& initialFileName) override;
 
 private:

@@ -13,7 +13,7 @@ namespace {
 
 int checkedLength(std::size_t size) {
     if (size > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
-        throw Failure("Text too long to convert");
+        throw Failure(Text(TextId::TextTooLong));
     }
     return static_cast<int>(size);
 }
@@ -87,6 +87,11 @@ std::string Win32CodePage::wideToAnsi(const std::u16string& wide) {
     return win32::wideToAnsi(std::wstring(wide.begin(), wide.end()));
 }
 
-bool Win32CodePage::isLeadByte(unsigned char byte) { return ::IsDBCSLeadByte(byte) != FALSE; }
+// UTF-8 has no lead bytes in this sense: every byte of a multi-byte
+// character is 0x80 or above, so none can be taken for a "\". Said here,
+// not left to how a system answers for a code page that is not double-byte.
+bool Win32CodePage::isLeadByte(unsigned char byte) {
+    return ::GetACP() != CP_UTF8 && ::IsDBCSLeadByte(byte) != FALSE;
+}
 
 }  // namespace kv528::win32

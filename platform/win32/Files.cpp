@@ -24,11 +24,11 @@ void writeAll(HANDLE file, std::span<const std::uint8_t> bytes, const std::strin
         const auto piece = static_cast<DWORD>(std::min(bytes.size(), kMaxTransfer));
         DWORD written = 0;
         if (!::WriteFile(file, bytes.data(), piece, &written, nullptr)) {
-            throwLastError("Cannot write to file", path);
+            throwLastError(TextId::CannotWriteFile, path);
         }
         if (written == 0) {
             ::SetLastError(ERROR_WRITE_FAULT);
-            throwLastError("Cannot write to file", path);
+            throwLastError(TextId::CannotWriteFile, path);
         }
         bytes = bytes.subspan(written);
     }
@@ -41,11 +41,11 @@ void readInto(HANDLE file, std::span<std::uint8_t> into, const std::string& path
         const auto piece = static_cast<DWORD>(std::min(into.size() - done, kMaxTransfer));
         DWORD read = 0;
         if (!::ReadFile(file, into.data() + done, piece, &read, nullptr)) {
-            throwLastError("Cannot read file", path);
+            throwLastError(TextId::CannotReadFile, path);
         }
         if (read == 0) {  // the file shrank under us
             ::SetLastError(ERROR_HANDLE_EOF);
-            throwLastError("Cannot read file", path);
+            throwLastError(TextId::CannotReadFile, path);
         }
         done += read;
     }
@@ -56,11 +56,11 @@ void readInto(HANDLE file, std::span<std::uint8_t> into, const std::string& path
 std::size_t readableSize(HANDLE file, std::size_t limit, const std::string& path) {
     LARGE_INTEGER size{};
     if (!::GetFileSizeEx(file, &size)) {
-        throwLastError("Cannot read file", path);
+        throwLastError(TextId::CannotReadFile, path);
     }
     if (static_cast<unsigned long long>(size.QuadPart) > limit) {
         ::SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        throwLastError("Cannot read file", path);
+        throwLastError(TextId::CannotReadFile, path);
     }
     return static_cast<std::size_t>(size.QuadPart);
 }
@@ -160,11 +160,11 @@ public:
         // from the file and only the ones drawn on are copied.
         UniqueMapping mapping(::CreateFileMappingW(file_.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
         if (!mapping) {
-            throwLastError("Cannot read file", path_);
+            throwLastError(TextId::CannotReadFile, path_);
         }
         UniqueView view(::MapViewOfFile(mapping.get(), FILE_MAP_COPY, 0, 0, 0));
         if (!view) {
-            throwLastError("Cannot read file", path_);
+            throwLastError(TextId::CannotReadFile, path_);
         }
         return std::make_unique<Win32FileView>(std::move(mapping), std::move(view), size);
     }
@@ -172,7 +172,7 @@ public:
     void startOver() override {
         if (!::SetFilePointerEx(file_.get(), LARGE_INTEGER{}, nullptr, FILE_BEGIN) ||
             !::SetEndOfFile(file_.get())) {
-            throwLastError("Cannot write to file", path_);
+            throwLastError(TextId::CannotWriteFile, path_);
         }
     }
 
@@ -199,7 +199,7 @@ std::unique_ptr<ReadWriteFile> Win32Files::createReadWriteFile(const std::string
                                   OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
                                   nullptr));
     if (!file) {
-        throwLastError("Cannot create file", path);
+        throwLastError(TextId::CannotCreateFile, path);
     }
     requirePlainFileOfItsOwn(file.get(), path);
     if (!::SetEndOfFile(file.get())) {  // the position is at the start after opening
@@ -212,7 +212,7 @@ void Win32Files::readFile(const std::string& path, std::vector<std::uint8_t>& in
     const UniqueFile file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                         FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
-        throwLastError("Cannot open file", path);
+        throwLastError(TextId::CannotOpenFile, path);
     }
     // resize keeps the vector's storage, so a buffer read into every
     // second is not allocated afresh.
@@ -242,7 +242,7 @@ std::optional<std::uint64_t> Win32Files::fileSize(const std::string& path) {
 void Win32Files::writeProfileString(const std::string& file, const std::string& section,
                                     const std::string& key, const std::string& value) {
     if (!::WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), file.c_str())) {
-        throw Failure("Unable to write to " + ansiToUtf8(file));
+        throw Failure(Text(TextId::SettingsNotWritten, {Text::verbatim(ansiToUtf8(file))}));
     }
 }
 
@@ -254,7 +254,7 @@ void Win32Files::CrFloder2006(std::u16string& saveDir) {
     UniqueBstr folder(::SysAllocStringLen(reinterpret_cast<const OLECHAR*>(saveDir.data()),
                                           static_cast<UINT>(saveDir.size())));
     if (!folder) {
-        throw Failure("Not enough memory for the save folder");
+        throw Failure(Text(TextId::NoMemoryForSaveFolder));
     }
     ::CrFloder2006(folder.addressOf());
     if (folder) {

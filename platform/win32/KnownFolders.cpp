@@ -36,7 +36,7 @@ std::wstring desktopFolderWide(HWND owner) {
 }
 
 // The ANSI form of a folder the program builds paths on; never empty.
-std::string ansiFolder(const std::wstring& wide, const char* what) {
+std::string ansiFolder(const std::wstring& wide, TextId what) {
     if (wide.empty()) {
         throw folderNotKnown(what);
     }
@@ -45,13 +45,14 @@ std::string ansiFolder(const std::wstring& wide, const char* what) {
 
 }  // namespace
 
-std::string desktopFolder(HWND owner) { return ansiFolder(desktopFolderWide(owner), kDesktopFolder); }
+std::string desktopFolder(HWND owner) { return ansiFolder(desktopFolderWide(owner), TextId::DesktopFolder); }
 
 std::string systemFolder() {
     constexpr UINT kBufferSize = 256;
     wchar_t path[kBufferSize] = {};
     const UINT length = ::GetSystemDirectoryW(path, kBufferSize);
-    return ansiFolder(length < kBufferSize ? std::wstring(path, length) : std::wstring(), kSystemFolder);
+    return ansiFolder(length < kBufferSize ? std::wstring(path, length) : std::wstring(),
+                      TextId::SystemFolder);
 }
 
 std::string localAppDataFolder() {
@@ -69,7 +70,7 @@ std::string programPath() {
         const DWORD size = static_cast<DWORD>(path.size());
         const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), size);
         if (length < size) {
-            return ansiFolder(std::wstring(path.data(), length), kProgramFolder);
+            return ansiFolder(std::wstring(path.data(), length), TextId::ProgramFolder);
         }
         path.resize(path.size() * 2);  // truncated: try a larger buffer
     }

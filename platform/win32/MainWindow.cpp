@@ -50,7 +50,7 @@ void registerWindowClass(WNDPROC windowProc) {
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
     windowClass.lpszClassName = kWindowClassName;
     if (::RegisterClassExW(&windowClass) == 0) {
-        throwLastError("Unable to register the main window class");
+        throwLastError(TextId::CannotRegisterWindowClass);
     }
 }
 
@@ -112,7 +112,7 @@ MainWindow::MainWindow(WindowEvents& events, const std::wstring& title, int clie
                                            WS_POPUP | WS_CLIPCHILDREN, 0, 0, clientWidth, clientHeight,
                                            nullptr, nullptr, moduleInstance(), this);
     if (created == nullptr) {
-        throwLastError("Unable to create the main window");
+        throwLastError(TextId::CannotCreateMainWindow);
     }
     window_ = created;
     setLargeIcon(primaryScreenDpi());
@@ -267,9 +267,9 @@ LRESULT CALLBACK MainWindow::windowProc(HWND window, UINT message, WPARAM wParam
     try {
         return self->handleMessage(window, message, wParam, lParam);
     } catch (const std::exception& failure) {
-        self->reportUnexpected(failure.what());
+        self->reportUnexpected(failure);
     } catch (...) {
-        self->reportUnexpected("Unexpected failure");
+        self->reportUnexpected(Failure(Text(TextId::UnexpectedFailure)));
     }
     return 0;
 }
@@ -358,9 +358,9 @@ LRESULT MainWindow::handleMessage(HWND window, UINT message, WPARAM wParam, LPAR
     return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
-void MainWindow::reportUnexpected(const char* message) noexcept {
+void MainWindow::reportUnexpected(const std::exception& failure) noexcept {
     try {
-        events_.unexpectedFailure(message);
+        events_.unexpectedFailure(failure);
     } catch (...) {
         // Reporting failed too; nothing more can be said from here.
     }

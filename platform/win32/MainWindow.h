@@ -60,7 +60,7 @@ private:
     // clears window_.
     LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-    void reportUnexpected(const char* message) noexcept;
+    void reportUnexpected(const std::exception& failure) noexcept;
     // The large icon (Alt+Tab, the taskbar) at the size for the density.
     void setLargeIcon(int dpi) noexcept;
     void paint();

@@ -20,7 +20,7 @@ void PathEdit::create(HWND parent, int left, int top, int width, int height, int
         left, top, width, height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPathBoxControlId)),
         ::GetModuleHandleW(nullptr), nullptr);
     if (edit_ == nullptr) {
-        throwLastError("Unable to create the path box");
+        throwLastError(TextId::CannotCreatePathBox);
     }
     setFont(fontHeight);
 }

@@ -8,7 +8,9 @@
 namespace kv528::win32 {
 namespace {
 
-std::string systemErrorText(DWORD errorCode) {
+// In the system's own language, whatever language the rest of the message
+// is in.
+Text systemReason(DWORD errorCode) {
     wchar_t buffer[512] = {};
     const DWORD length = ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
                                           errorCode, 0, buffer, 512, nullptr);
@@ -21,28 +23,28 @@ std::string systemErrorText(DWORD errorCode) {
         text.pop_back();
     }
     if (text.empty()) {
-        return "system error " + std::to_string(errorCode);
+        return Text(TextId::SystemErrorNumber, {Text::number(errorCode)});
     }
-    return wideToUtf8(text);
+    return Text::verbatim(wideToUtf8(text));
 }
 
-[[noreturn]] void throwWithReason(std::string what, DWORD errorCode) {
+[[noreturn]] void throwWithReason(Text what, DWORD errorCode) {
     if (errorCode != 0) {
-        what.append(". ").append(systemErrorText(errorCode));
+        throw Failure(Text(TextId::WithSystemReason, {std::move(what), systemReason(errorCode)}));
     }
-    throw Failure(what);
+    throw Failure(std::move(what));
 }
 
 }  // namespace
 
-void throwLastError(const char* what) {
+void throwLastError(TextId what) {
     const DWORD error = ::GetLastError();
-    throwWithReason(what, error);
+    throwWithReason(Text(what), error);
 }
 
-void throwLastError(const char* what, const std::string& ansiPath) {
+void throwLastError(TextId what, const std::string& ansiPath) {
     const DWORD error = ::GetLastError();
-    throwWithReason(std::string(what) + " \"" + ansiToUtf8(ansiPath) + "\"", error);
+    throwWithReason(Text(what, {Text::verbatim(ansiToUtf8(ansiPath))}), error);
 }
 
 }  // namespace kv528::win32

@@ -143,6 +143,13 @@ void Win32Window::flashTaskbarButton(bool on) {
     ::FlashWindowEx(&flash);
 }
 
+// Any Chinese display language, Traditional as well, reads Simplified
+// Chinese better than English; the setup program chooses its pages alike.
+Language Win32Window::userInterfaceLanguage() {
+    return PRIMARYLANGID(::GetUserDefaultUILanguage()) == LANG_CHINESE ? Language::SimplifiedChinese
+                                                                       : Language::English;
+}
+
 std::optional<std::string> Win32Window::openFileDialog(const std::string& initialFileName) {
     return showOpenFileDialog(handle(), initialFileName);
 }

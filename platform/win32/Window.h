@@ -56,6 +56,7 @@ public:
     void stopTimer(int timerId) override;
 
     // --- Boxes ---
+    Language userInterfaceLanguage() override;
     std::optional<std::string> openFileDialog(const std::string& initialFileName) override;
 
 private:

@@ -118,17 +118,28 @@ def template_prefix(work_root):
     return out.stdout.decode().strip().splitlines()[-1]
 
 
-@pytest.fixture(scope="session")
-def chinese_locale(work_root):
-    """Environment for a Chinese (PRC) system: a zh_CN.UTF-8 locale made in the run's folder."""
+def compiled_locale(work_root, name):
+    """Environment for a system in the locale `name` (UTF-8), made in the run's folder."""
     root = os.path.join(work_root, "locales")
-    if not os.path.isdir(os.path.join(root, "zh_CN.UTF-8")):
+    if not os.path.isdir(os.path.join(root, f"{name}.UTF-8")):
         os.makedirs(root, exist_ok=True)
-        made = subprocess.run(["localedef", "-i", "zh_CN", "-f", "UTF-8", os.path.join(root, "zh_CN.UTF-8")],
+        made = subprocess.run(["localedef", "-i", name, "-f", "UTF-8", os.path.join(root, f"{name}.UTF-8")],
                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         if made.returncode != 0:
-            pytest.skip(f"localedef zh_CN.UTF-8 failed: {made.stdout.decode(errors='replace')}")
-    return {"LOCPATH": root, "LANG": "zh_CN.UTF-8", "LC_ALL": "zh_CN.UTF-8"}
+            pytest.skip(f"localedef {name}.UTF-8 failed: {made.stdout.decode(errors='replace')}")
+    return {"LOCPATH": root, "LANG": f"{name}.UTF-8", "LC_ALL": f"{name}.UTF-8"}
+
+
+@pytest.fixture(scope="session")
+def chinese_locale(work_root):
+    """A Chinese (PRC) system: code page 936, Chinese display language."""
+    return compiled_locale(work_root, "zh_CN")
+
+
+@pytest.fixture(scope="session")
+def us_english_locale(work_root):
+    """A US English system: code page 1252, English display language."""
+    return compiled_locale(work_root, "en_US")
 
 
 @pytest.fixture

@@ -103,7 +103,7 @@ TEST_F(WatermarkProvisioning, CopiesThatMakeNoCacheAnywhereFailTheRead) {
         provide();
         FAIL() << "a missing cache was read";
     } catch (const Failure& failure) {
-        EXPECT_EQ(std::string(failure.what()), "Cannot open file \"" + kUserCache + "\".");
+        EXPECT_EQ(std::string(failure.what()), "Cannot open file \"" + kUserCache + "\"");
     }
     EXPECT_EQ(fake.files.files.count(kCache), 0u);
     EXPECT_EQ(fake.files.files.count(kUserCache), 0u);

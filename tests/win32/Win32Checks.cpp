@@ -263,7 +263,7 @@ public:
     void displayChanged() override {}
     void systemColoursChanged() override {}
     void windowMoved(int, int) override {}
-    void unexpectedFailure(const std::string&) override {}
+    void unexpectedFailure(const std::exception&) override {}
     void comeForward() override { ++forwardRequests; }
     int forwardRequests = 0;
 
