@@ -5,7 +5,6 @@
 #include <optional>
 #include <utility>
 
-#include "app/StartTexts.h"
 #include "base/Failure.h"
 #include "platform/Platform.h"
 
@@ -36,7 +35,7 @@ std::unique_ptr<TfrmMain> startProgram(const Platform& platform, ProgramState& s
     if (!platform.session.claimSessionInstance()) {
         if (!platform.session.askRunningInstanceForward(kApplicationTitle)) {
             // Ending without a word would leave the user with nothing at all.
-            throw Failure(kSessionNameHeld);
+            throw Failure(Text(TextId::SessionNameHeld));
         }
         return nullptr;
     }

@@ -16,7 +16,7 @@ struct Platform;
 // The program-wide variables are the caller's, made before the window and
 // released after it. Null when another program of this user session runs:
 // that one was asked to come forward, and nothing was made. Throws Failure
-// (kSessionNameHeld) when the session's name is held but no kv528 window
+// (`TextId::SessionNameHeld`) when the session's name is held but no kv528 window
 // came forward; nothing was made then either.
 std::unique_ptr<TfrmMain> startProgram(const Platform& platform, ProgramState& state);
 

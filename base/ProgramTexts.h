@@ -66,6 +66,7 @@ enum class TextId {
     CannotCreatePathBox,
     NotEnoughTimers,
     UnexpectedFailure,
+    SessionNameHeld,
     // The screen
     CannotMakeScreenBitmapOfSize,
     CannotMakeScreenBitmapMemory,
@@ -141,6 +142,12 @@ inline constexpr std::array<ProgramText, static_cast<std::size_t>(TextId::Count)
     {TextId::CannotCreatePathBox, "Unable to create the path box", "无法创建路径框"},
     {TextId::NotEnoughTimers, "Not enough timers available", "可用的计时器不足"},
     {TextId::UnexpectedFailure, "Unexpected failure", "发生了意外错误"},
+    {TextId::SessionNameHeld,
+     "Another program holds kv528's name in this session, and no kv528 window came forward, so kv528 does "
+     "not "
+     "start. Close that program, or sign out and in again, then start kv528 again",
+     "本次登录中另一个程序占用了 kv528 的名称，且没有 kv528 窗口响应，因此 kv528 不会启动。"
+     "请关闭那个程序，或注销后重新登录，然后再启动 kv528"},
 
     {TextId::CannotMakeScreenBitmapOfSize, "Unable to create a bitmap of {1} x {2} pixels at {3} bits",
      "无法创建 {1} x {2} 像素、{3} 位色的位图"},

@@ -102,7 +102,7 @@ bool samePath(const std::wstring& a, const std::wstring& b) {
 void requirePlainFileOfItsOwn(HANDLE file, const std::string& path) {
     BY_HANDLE_FILE_INFORMATION info{};
     if (!::GetFileInformationByHandle(file, &info)) {
-        throwLastError("Cannot create file", path);
+        throwLastError(TextId::CannotCreateFile, path);
     }
     if ((info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
         throwNotItsOwn(path, "the name is a link");
@@ -203,7 +203,7 @@ std::unique_ptr<ReadWriteFile> Win32Files::createReadWriteFile(const std::string
     }
     requirePlainFileOfItsOwn(file.get(), path);
     if (!::SetEndOfFile(file.get())) {  // the position is at the start after opening
-        throwLastError("Cannot create file", path);
+        throwLastError(TextId::CannotCreateFile, path);
     }
     return std::make_unique<Win32ReadWriteFile>(std::move(file), path);
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/StartTexts.h"
+#include "base/ProgramTexts.h"
 #include "tests/unit/MainWindowFixture.h"
 
 namespace kv528::test {
@@ -166,7 +166,8 @@ TEST(SecondStart, ANameHeldWithoutAWindowToBringForwardIsReportedAndMakesNothing
         EXPECT_EQ(runApplication(second.platform), kNoWindowExitCode);
         EXPECT_FALSE(second.window.windowCreated);
         ASSERT_EQ(second.window.boxes.size(), 1u);
-        EXPECT_EQ(second.window.boxes[0].text, kSessionNameHeld);
+        EXPECT_EQ(second.window.boxes[0].text,
+                  std::string(programText(TextId::SessionNameHeld, Language::English)) + ".");
         EXPECT_EQ(second.window.boxes[0].icon, BoxIcon::Error);
         EXPECT_EQ(second.window.boxes[0].buttons, BoxButtons::Ok);
         EXPECT_EQ(Footprint(second), before);
