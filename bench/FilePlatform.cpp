@@ -78,7 +78,8 @@ class DiskReadWriteFile final : public ReadWriteFile {
 public:
     DiskReadWriteFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
     void write(std::span<const std::uint8_t> bytes) override { writeAll(fd_.get(), bytes, path_); }
-    std::unique_ptr<FileView> mapCopy() override {
+    // The benchmark's files lie on a local disk: read back through a view.
+    std::unique_ptr<FileView> readBack(std::vector<std::uint8_t>&) override {
         struct stat info {};
         if (::fstat(fd_.get(), &info) != 0 || info.st_size == 0) {
             fail("Cannot map file", path_);

@@ -77,13 +77,13 @@ void CaptureCycle::runSteps(CycleBuffers& buffers) {
         file->write(bitmapFile);
 
         {
-            // The second bitmap is the file read back through a copy-on-write
-            // view: its pages come from the file, only those the watermark
-            // covers are copied, and the file keeps the plain screen. The
-            // view must go before the file can be emptied, so the JPEG is
-            // encoded first: until it is written the path holds the bitmap
-            // file.
-            const std::unique_ptr<FileView> view = file->mapCopy();
+            // The second bitmap is the file read back, on a local disk
+            // through a copy-on-write view: its pages come from the file,
+            // only those the watermark covers are copied, and the file keeps
+            // the plain screen. The view must go before the file can be
+            // emptied, so the JPEG is encoded first: until it is written the
+            // path holds the bitmap file.
+            const std::unique_ptr<FileView> view = file->readBack(buffers.bitmapFile);
             const std::span<std::uint8_t> readBack = view->bytes();
             if (readBack.size() != bitmapFile.size()) {
                 throw Failure("The bitmap file read back is not the size written");

@@ -10,12 +10,22 @@
 
 namespace kv528 {
 
-// A file's bytes mapped into memory copy-on-write: what is written through
-// the view changes the view alone, never the file.
+// A file's bytes in memory that may be drawn on: what is written there
+// changes the memory alone, never the file.
 class FileView {
 public:
     virtual ~FileView() = default;
     virtual std::span<std::uint8_t> bytes() = 0;
+};
+
+// A file's bytes read into memory its reader keeps.
+class FileReadIntoMemory final : public FileView {
+public:
+    explicit FileReadIntoMemory(std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
+    std::span<std::uint8_t> bytes() override { return bytes_; }
+
+private:
+    std::vector<std::uint8_t>& bytes_;
 };
 
 // A file held open for reading and writing from its creation until it is
@@ -27,10 +37,14 @@ public:
     virtual ~ReadWriteFile() = default;
     // Writes all bytes at the current position or throws Failure.
     virtual void write(std::span<const std::uint8_t> bytes) = 0;
-    // The whole file as it is now, as a copy-on-write view; throws Failure
-    // (an empty file included). The file cannot be emptied while the view
-    // lives.
-    virtual std::unique_ptr<FileView> mapCopy() = 0;
+    // The whole file as it is now; throws Failure (an empty file included).
+    // On a local fixed disk a copy-on-write view of the file: its pages come
+    // from the file, only those drawn on are copied, and the file cannot be
+    // emptied while the view lives. Elsewhere (a share, a removable drive) the
+    // file is read into `readBuffer` instead: a view's page that can no
+    // longer be read there is a fault no call returns, where a read that
+    // fails is a failure like any other.
+    virtual std::unique_ptr<FileView> readBack(std::vector<std::uint8_t>& readBuffer) = 0;
     // Empties the file, the position back at its start; throws Failure.
     virtual void startOver() = 0;
 };

@@ -35,7 +35,18 @@ public:
     void write(std::span<const std::uint8_t> bytes) override {
         position_ += files_.writeAt(path_, position_, bytes);
     }
-    std::unique_ptr<FileView> mapCopy() override {
+    std::unique_ptr<FileView> readBack(std::vector<std::uint8_t>& readBuffer) override {
+        if (files_.offLocalDisks(path_)) {
+            files_.log_.push_back("ReadFile " + path_);
+            if (files_.sharesGone) {
+                throw Failure(Text(TextId::CannotReadFile, {files_.pathText(path_)}));
+            }
+            if (files_.files[path_].empty()) {
+                throw Failure("Cannot read an empty file \"" + path_ + "\".");
+            }
+            readBuffer = files_.files[path_];
+            return std::make_unique<FileReadIntoMemory>(readBuffer);
+        }
         files_.log_.push_back("MapViewOfFile " + path_);
         if (files_.files[path_].empty()) {
             throw Failure("Cannot map an empty file \"" + path_ + "\".");
@@ -112,6 +123,15 @@ std::string FakeFiles::withoutTrailingSeparator(std::string path) const {
         path.pop_back();
     }
     return path;
+}
+
+bool FakeFiles::offLocalDisks(const std::string& path) const {
+    for (std::string folder = parentOf(path); !folder.empty(); folder = parentOf(folder)) {
+        if (foldersOffLocalDisks.count(folder) != 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::string FakeFiles::parentOf(const std::string& path) const {

@@ -37,6 +37,11 @@ public:
     // Names planted as links (symbolic or hard) to another file, and the
     // file each leads to: a file is never created or emptied through one.
     std::map<std::string, std::string> links;
+    // Folders on a share or a removable drive, where a file is read back by
+    // reading it, not through a view; while `sharesGone`, reads there fail
+    // as when the share or the drive went away.
+    std::set<std::string> foldersOffLocalDisks;
+    bool sharesGone = false;
     bool copyFails = false;
     int liveFileViews = 0;  // a file with one cannot be emptied, as on Windows
     // Runs after each change of a file's bytes, a failed write's included.
@@ -91,6 +96,7 @@ private:
     std::size_t lastSeparatorOf(const std::string& path) const;
     std::string parentOf(const std::string& path) const;
     std::string withoutTrailingSeparator(std::string path) const;
+    bool offLocalDisks(const std::string& path) const;
 
     CallLog& log_;
     FakeCodePage& codePage_;

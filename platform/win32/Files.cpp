@@ -9,6 +9,7 @@
 #include "platform/win32/CodePage.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/KnownFolders.h"
+#include "platform/win32/LocalDisk.h"
 #include "platform/win32/PHookImports.h"
 #include "platform/win32/SystemError.h"
 #include "platform/win32/Window.h"
@@ -99,7 +100,8 @@ bool samePath(const std::wstring& a, const std::wstring& b) {
 // hard link is one file under two names; a link the system follows without
 // saying so (as Wine does with the links of the file system beneath it)
 // resolves to a path outside the folder or under another name.
-void requirePlainFileOfItsOwn(HANDLE file, const std::string& path) {
+// Returns the serial number of the file's volume.
+DWORD requirePlainFileOfItsOwn(HANDLE file, const std::string& path) {
     BY_HANDLE_FILE_INFORMATION info{};
     if (!::GetFileInformationByHandle(file, &info)) {
         throwLastError(TextId::CannotCreateFile, path);
@@ -124,7 +126,7 @@ void requirePlainFileOfItsOwn(HANDLE file, const std::string& path) {
     std::wstring expected = folder ? finalPathOf(folder.get()) : std::wstring();
     const std::wstring actual = finalPathOf(file);
     if (expected.empty() || actual.empty()) {
-        return;
+        return info.dwVolumeSerialNumber;
     }
     if (expected.back() != L'\\' && expected.back() != L'/') {
         expected += L'\\';
@@ -133,6 +135,7 @@ void requirePlainFileOfItsOwn(HANDLE file, const std::string& path) {
     if (!samePath(actual, expected)) {
         throwNotItsOwn(path, "the name leads to another file");
     }
+    return info.dwVolumeSerialNumber;
 }
 
 class Win32FileView final : public FileView {
@@ -150,12 +153,16 @@ private:
 
 class Win32ReadWriteFile final : public ReadWriteFile {
 public:
-    Win32ReadWriteFile(UniqueFile file, std::string path) : file_(std::move(file)), path_(std::move(path)) {}
+    Win32ReadWriteFile(UniqueFile file, std::string path, bool onLocalFixedDisk)
+        : file_(std::move(file)), path_(std::move(path)), onLocalFixedDisk_(onLocalFixedDisk) {}
 
     void write(std::span<const std::uint8_t> bytes) override { writeAll(file_.get(), bytes, path_); }
 
-    std::unique_ptr<FileView> mapCopy() override {
-        const std::size_t size = readableSize(file_.get(), SIZE_MAX, path_);
+    std::unique_ptr<FileView> readBack(std::vector<std::uint8_t>& readBuffer) override {
+        const std::size_t size = readableSize(file_.get(), readBuffer.max_size(), path_);
+        if (!onLocalFixedDisk_) {
+            return readIntoMemory(size, readBuffer);
+        }
         // Read-only as a mapping, copy-on-write as a view: the pages come
         // from the file and only the ones drawn on are copied.
         UniqueMapping mapping(::CreateFileMappingW(file_.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
@@ -177,8 +184,23 @@ public:
     }
 
 private:
+    std::unique_ptr<FileView> readIntoMemory(std::size_t size, std::vector<std::uint8_t>& readBuffer) {
+        if (size == 0) {
+            ::SetLastError(ERROR_FILE_INVALID);  // as mapping an empty file fails
+            throwLastError(TextId::CannotReadFile, path_);
+        }
+        if (!::SetFilePointerEx(file_.get(), LARGE_INTEGER{}, nullptr, FILE_BEGIN)) {
+            throwLastError(TextId::CannotReadFile, path_);
+        }
+        // resize keeps the buffer's storage from one capture to the next.
+        readBuffer.resize(size);
+        readInto(file_.get(), readBuffer, path_);
+        return std::make_unique<FileReadIntoMemory>(readBuffer);
+    }
+
     UniqueFile file_;
     std::string path_;
+    bool onLocalFixedDisk_;
 };
 
 }  // namespace
@@ -201,11 +223,18 @@ std::unique_ptr<ReadWriteFile> Win32Files::createReadWriteFile(const std::string
     if (!file) {
         throwLastError(TextId::CannotCreateFile, path);
     }
-    requirePlainFileOfItsOwn(file.get(), path);
+    const DWORD volume = requirePlainFileOfItsOwn(file.get(), path);
     if (!::SetEndOfFile(file.get())) {  // the position is at the start after opening
         throwLastError(TextId::CannotCreateFile, path);
     }
-    return std::make_unique<Win32ReadWriteFile>(std::move(file), path);
+    // Asking what disk a volume is on takes several calls to the system; the
+    // answer holds while the same volume is at the same place.
+    std::wstring root = volumeRootOf(ansiToWide(path));
+    if (!lastVolume_ || lastVolume_->serialNumber != volume || lastVolume_->root != root) {
+        const bool local = onLocalFixedDisk(root);
+        lastVolume_ = VolumeKind{std::move(root), volume, local};
+    }
+    return std::make_unique<Win32ReadWriteFile>(std::move(file), path, lastVolume_->onLocalFixedDisk);
 }
 
 void Win32Files::readFile(const std::string& path, std::vector<std::uint8_t>& into) {

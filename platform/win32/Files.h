@@ -48,7 +48,14 @@ public:
     void FileCopy(const std::string& source, const std::string& destination) override;
 
 private:
+    struct VolumeKind {
+        std::wstring root;
+        std::uint32_t serialNumber;
+        bool onLocalFixedDisk;
+    };
+
     const Win32Window& window_;
+    std::optional<VolumeKind> lastVolume_;  // of the last file created
 };
 
 }  // namespace kv528::win32

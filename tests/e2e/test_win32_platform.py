@@ -19,7 +19,11 @@ def test_win32_platform_checks_pass_on_the_real_system(prefix):
     os.makedirs(folder)
     shutil.copy(CHECKS, folder)
     shutil.copy(os.path.join(os.path.dirname(CHECKS), "PHook.dll"), folder)
-    result = prefix.wine(os.path.join(folder, "win32_checks.exe"), "C:\\checks\\scratch", timeout=120, check=False)
+    share = os.path.join(prefix.root, "share")
+    os.makedirs(share)
+    prefix.add_drive("N", share, "network")
+    result = prefix.wine(os.path.join(folder, "win32_checks.exe"), "C:\\checks\\scratch", "N:\\scratch",
+                         timeout=120, check=False)
     output = result.stdout.decode("utf-8", "replace")
     failed = [line for line in output.splitlines() if line.startswith("FAIL")]
     assert result.returncode == 0 and not failed, output

@@ -148,6 +148,33 @@ TEST_F(CaptureCycle, StepsRunInOrderAndTemporariesAreReleased) {
     EXPECT_EQ(fake.screen.liveBitmaps, 0);
 }
 
+// On a share or a removable drive the bitmap file is read into the cycle's
+// buffer instead of mapped, and the capture comes out the same.
+TEST(CaptureCycleReadBack, AFolderOffTheLocalDisksIsReadNotMappedAndCapturesTheSame) {
+    std::vector<std::uint8_t> captures[2];
+    for (const bool offLocalDisks : {false, true}) {
+        ProgramSession run;
+        paintTestPattern(run.fake.screen.picture);
+        run.fake.clock.set(2024, 1, 31, 12, 0, 0);
+        run.startProgram();
+        run.fake.window.boxes.clear();  // the missing-watermark notice at start-up
+        if (offLocalDisks) {
+            run.fake.files.foldersOffLocalDisks.insert(run.saveDir());
+        }
+        run.pressStart();
+        run.fake.log.clear();
+        run.fake.advance(2000);
+        const std::string path = run.saveDir() + "\\kv528_20240131120001.jpg";
+        EXPECT_EQ(run.fake.countLog("MapViewOfFile " + path), offLocalDisks ? 0u : 1u);
+        EXPECT_EQ(run.fake.countLog("ReadFile " + path), offLocalDisks ? 1u : 0u);
+        EXPECT_EQ(run.state.CaptureCount, 2);
+        EXPECT_TRUE(run.fake.window.boxes.empty());
+        captures[offLocalDisks] = run.fake.files.files.at(path);
+    }
+    ASSERT_FALSE(captures[0].empty());
+    EXPECT_EQ(captures[1], captures[0]);
+}
+
 // What someone looking at the capture path sees between the steps: the whole
 // bitmap file, then an empty file while the JPEG is made, then the JPEG.
 TEST_F(CaptureCycle, ThePathHoldsTheBitmapFileThenAnEmptyFileThenTheJpeg) {
@@ -504,6 +531,12 @@ TEST_F(CaptureCycle, EveryFailureEndsTheSameWayAndKeepsWhatWasWritten) {
              p.files.links[dir + "\\kv528_20240131120001.jpg"] = "C:\\Users\\player\\Documents\\notes.txt";
          },
          FailureCase::Nothing},
+        {"save folder on a share that went away before the read-back",
+         [](FakePlatform& p, TfrmMain&, const std::string& dir) {
+             p.files.foldersOffLocalDisks.insert(dir);
+             p.files.sharesGone = true;
+         },
+         FailureCase::Bitmap},
         {"disk full while writing the JPEG",
          [](FakePlatform& p, TfrmMain&, const std::string&) { p.files.failWriteAfter = 2; },
          FailureCase::Empty},

@@ -131,22 +131,29 @@ std::string viewedBytes(const std::string& path) {
 }
 
 // The capture's one handle: others may read the path but not write it while
-// it is held; its copy-on-write view shows what it wrote and keeps what is
-// drawn on it to itself; starting over empties the file at once.
-void checkReadWriteFile(const Platform& platform, const std::string& root) {
+// it is held; what is read back shows what it wrote and keeps what is drawn
+// on it to itself (on a local disk a view of the file, on a network drive the
+// reader's buffer); starting over empties the file at once.
+void checkReadWriteFile(const Platform& platform, const std::string& root, bool localDisk) {
     const std::string path = root + "\\held.jpg";
+    const std::string where = localDisk ? " (local disk)" : " (network drive)";
     writeBytes(platform, path, "what was there");
     {
         const std::unique_ptr<ReadWriteFile> file = platform.files.createReadWriteFile(path);
-        check(viewedBytes(path).empty(), "createReadWriteFile empties what was there");
+        check(viewedBytes(path).empty(), "createReadWriteFile empties what was there" + where);
         file->write(bytesOf("a bitmap file"));
         {
-            const std::unique_ptr<FileView> view = file->mapCopy();
+            std::vector<std::uint8_t> readBuffer;
+            const std::unique_ptr<FileView> view = file->readBack(readBuffer);
             const std::span<std::uint8_t> back = view->bytes();
-            check(std::string(back.begin(), back.end()) == "a bitmap file", "mapCopy shows what was written");
+            check(std::string(back.begin(), back.end()) == "a bitmap file",
+                  "readBack shows what was written" + where);
+            check((back.data() == readBuffer.data()) != localDisk,
+                  localDisk ? "readBack maps a file on a local disk"
+                            : "readBack reads a file on a network drive");
             back[0] = 'A';
             check(viewedBytes(path) == "a bitmap file",
-                  "what is written through the view stays out of the file");
+                  "what is written where the file was read back stays out of the file" + where);
         }
         check(viewedBytes(path) == "a bitmap file", "others may read the file while it is held");
         check(!failureText([&] { writeBytes(platform, path, "swapped"); }).empty(),
@@ -190,7 +197,7 @@ void checkFiles(const Platform& platform, const std::string& root) {
     platform.files.readFile(root + "\\data.bin", buffer);
     check(buffer.size() == 2 && buffer.data() == storage, "readFile keeps the buffer's storage");
 
-    checkReadWriteFile(platform, root);
+    checkReadWriteFile(platform, root, true);
     checkLinkedNames(platform, root);
 
     const std::string createText =
@@ -562,8 +569,8 @@ void checkLibrarySearch() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::printf("usage: win32_checks <scratch folder>\n");
+    if (argc != 2 && argc != 3) {
+        std::printf("usage: win32_checks <scratch folder> [<scratch folder on a network drive>]\n");
         return 2;
     }
     const std::string root = argv[1];
@@ -574,6 +581,11 @@ int main(int argc, char** argv) {
         checkFolderCreation(platform, root);
         checkFileCopy(platform, root);
         checkFiles(platform, root);
+        if (argc == 3) {
+            platform.files.makeFolder(argv[2]);
+            checkReadWriteFile(platform, argv[2], false);
+            checkReadWriteFile(platform, root, true);  // and back: the answer follows the volume
+        }
         checkProfile(platform, root);
         checkCodePage(platform);
         checkLibrarySearch();

@@ -102,6 +102,17 @@ class Prefix:
         self.wine("reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
                   "/d", str(dpi), "/f")
 
+    def add_drive(self, letter, unix_folder, kind):
+        """Maps a drive letter to a folder, as a drive of the kind Wine is told (network, floppy,
+        cdrom, hd). The server is started again: the mount manager reads the kinds when it starts."""
+        link = os.path.join(self.path, "dosdevices", letter.lower() + ":")
+        if os.path.lexists(link):
+            os.unlink(link)
+        os.symlink(unix_folder, link)
+        self.wine("reg", "add", "HKLM\\Software\\Wine\\Drives", "/v", letter.lower() + ":", "/d", kind, "/f")
+        self.stop_server()
+        self.start_server()
+
     # Paths.
     def unix_path(self, windows_path):
         """C:\\a\\b -> <prefix>/drive_c/a/b (drive C only; that is all the tests use)."""
