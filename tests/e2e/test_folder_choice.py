@@ -5,9 +5,13 @@ and where the captures land before, during and after the choice."""
 import os
 import time
 
+from PIL import Image
+
+from harness import pictures
 from harness.captures import FolderWatcher
-from harness.drive import (CHOOSE_BUTTON, CLOSE_ICON, NOTICE, OpenDialog, click_on_panel, park_pointer,
-                           path_box_text, start_program, visible_buttons, wait_box_titled)
+from harness.drive import (CHOOSE_BUTTON, CLOSE_ICON, NOTICE, PANEL_H, PANEL_W, OpenDialog, click_on_panel,
+                           park_pointer, path_box_text, start_program, visible_buttons, wait_box_titled)
+from harness.pictures import expected_capture, watermark_picture
 from harness.waiting import poll, stays
 from harness.reliability import read_only
 
@@ -117,3 +121,31 @@ def test_read_only_program_folder_gives_the_failure_box_and_captures_keep_the_pr
         assert not os.path.exists(os.path.join(kv528.unix_folder, SETTINGS))
         assert stays(lambda: kv528.running() and not kv528.boxes(), 1.0)
         kv528.stop()
+
+
+def test_a_folder_on_a_network_drive_gets_whole_captures_of_the_screen(kv528, display, prefix):
+    # Read back there with ReadFile rather than through a view of the file.
+    share = os.path.join(prefix.root, "share")
+    os.makedirs(share)
+    prefix.add_drive("N", share, "network")
+    panel = capture_on_the_panel(kv528, display)
+    dialog = open_the_dialog(kv528, display, panel)
+    dialog.type_name("N:\\shots")
+    dialog.confirm()
+    assert path_box_text(kv528, panel) == "N:\\shots\\"
+
+    shots = FolderWatcher(os.path.join(share, "shots")).start()
+    try:
+        poll(lambda: len(shots.completed()) >= 2, 8, 0.05, "captures on the network drive")
+        name = shots.completed()[0]
+        with Image.open(shots.path(name)) as decoded:
+            capture = decoded.convert("RGB")
+    finally:
+        shots.stop()
+    expected, mark = expected_capture(display.picture, watermark_picture(kv528, "png"))
+    assert capture.size == expected.size
+    # The panel lies over the screen's centre here, so the screen away from it is compared.
+    left, top = (display.width - PANEL_W) // 2, (display.height - PANEL_H) // 2
+    away = [(left - 1, top - 1, left + PANEL_W + 1, top + PANEL_H + 1)]
+    assert pictures.mean_abs_error(capture, expected, exclude=away) < 3
+    assert kv528.running() and not kv528.boxes()
