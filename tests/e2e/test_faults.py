@@ -162,6 +162,19 @@ def start_to_failure_box(kv528):
     return box
 
 
+def start_to_failure_box_measured(kv528, prefix, label):
+    """start_to_failure_box, saying how long it took and how much memory the program held at its peak;
+    returns the box and the peak resident size in kB."""
+    started = time.monotonic()
+    box = start_to_failure_box(kv528)
+    seconds = time.monotonic() - started
+    pid = unix_process(prefix, "kv528.exe")
+    assert pid is not None, "no process of kv528.exe"
+    peak_kb = memory_kb(pid)["VmHWM"]
+    print(f"\n[{label}] box after {seconds:.1f} s, peak resident size {peak_kb} kB", file=sys.stderr)
+    return box, peak_kb
+
+
 def after_ok_captures_carry_the_built_in_watermark(kv528, display, prefix, save_folder, box, data=None):
     kv528.click_box_button(box, "OK")
     panel = kv528.wait_main_window()
@@ -199,13 +212,8 @@ def test_cached_watermark_of_a_huge_picture_is_refused_at_once_in_little_memory(
                                                                               save_folder):
     data = huge_transparent_png()
     assert len(data) < 2 << 20
-    started = time.monotonic()
-    box = start_with_cached_watermark(kv528, prefix, data)
-    seconds = time.monotonic() - started
-    pid = unix_process(prefix, "kv528.exe")
-    assert pid is not None, "no process of kv528.exe"
-    peak_kb = memory_kb(pid)["VmHWM"]
-    print(f"\n[huge watermark] box after {seconds:.1f} s, peak resident size {peak_kb} kB", file=sys.stderr)
+    prefix.put_file(os.path.join(prefix.system32, "games_kv.dll"), data)
+    box, peak_kb = start_to_failure_box_measured(kv528, prefix, "huge watermark")
     (text,) = box["texts"]
     assert text == "PNG picture too large: 16000 x 16000 pixels, more than 67108864 in all.", text
     assert peak_kb < SMALL_PEAK_KB, f"the program's peak resident size reached {peak_kb} kB"
@@ -220,13 +228,7 @@ def test_watermark_source_of_gigabytes_is_refused_before_it_is_copied_or_read(kv
         # Sparse: the sample picture, then nothing up to 5 GiB (past 4 GiB, so
         # the size takes both halves of the directory entry).
         f.truncate(5 << 30)
-    started = time.monotonic()
-    box = start_to_failure_box(kv528)
-    seconds = time.monotonic() - started
-    pid = unix_process(prefix, "kv528.exe")
-    assert pid is not None, "no process of kv528.exe"
-    peak_kb = memory_kb(pid)["VmHWM"]
-    print(f"\n[5 GiB watermark source] box after {seconds:.1f} s, peak resident size {peak_kb} kB", file=sys.stderr)
+    box, peak_kb = start_to_failure_box_measured(kv528, prefix, "5 GiB watermark source")
     (text,) = box["texts"]
     assert text == 'Watermark file too large: "C:\\kv528\\kv528.dll" is 5368709120 bytes, more than 67108864.', text
     assert peak_kb < SMALL_PEAK_KB, f"the program's peak resident size reached {peak_kb} kB"
