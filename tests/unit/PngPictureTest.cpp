@@ -142,9 +142,11 @@ TEST(PngPicture, KeyIsComparedAfterReductionAndGamma) {
     EXPECT_EQ(drawnRow(grey),
               (std::vector<Pixel>{kBackground, rgb(102, 102, 102), kBackground, rgb(255, 255, 255)}));
 
-    // A key sample the depth cannot hold matches no pixel.
+    // A key sample the depth cannot hold matches no pixel, not even the
+    // level its low bits name (16 is level 0 in four bits).
+    grey.picture = rowOf(0, 4, {0, 5});
     grey.transparency = Bytes{0, 16};
-    EXPECT_EQ(drawnRow(grey)[0], rgb(85, 85, 85));
+    EXPECT_EQ(drawnRow(grey), (std::vector<Pixel>{rgb(0, 0, 0), rgb(85, 85, 85)}));
 }
 
 TEST(PngPicture, PaletteEntryZeroKeysEveryEntryOfItsColour) {
