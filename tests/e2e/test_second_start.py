@@ -88,3 +88,14 @@ def test_second_start_while_docked_shows_and_hides_the_bar(kv528, display, prefi
     assert kv528.running()
     assert files_under(kv528.unix_folder) == program_folder
     assert not kv528.boxes()
+
+
+def test_second_start_asks_only_the_window_of_the_program_that_holds_the_name(kv528, display, wintool):
+    panel = start_program(kv528)
+    click_on_panel(display, panel, MIN_ICON)
+    poll(lambda: all(w["iconic"] for w in main_windows(kv528)) or None, 5, 0.1, "the panel minimised")
+    # Another program's window of the same class and title, found before kv528's own.
+    with wintool.lookalike("TfrmMain", "kv528") as received:
+        assert second_start(kv528) == 0
+        poll(lambda: not main_windows(kv528)[0]["iconic"] or None, 5, 0.1, "the running panel restored")
+        assert received() == []

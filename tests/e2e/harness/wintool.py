@@ -113,6 +113,34 @@ class WinTool:
                 process.kill()
                 process.wait(timeout=10)
 
+    @contextlib.contextmanager
+    def lookalike(self, window_class, title, seconds=120):
+        """Another program's window of the class and title given, topmost and above the program's own,
+        while the block runs. Yields a function that returns the names of the registered messages
+        that have reached it so far."""
+        with tempfile.TemporaryFile() as out:
+            process = subprocess.Popen(["wine", self.exe, "lookalike", window_class, title, str(seconds)],
+                                       env=self.prefix.env(), stdin=subprocess.DEVNULL, stdout=out,
+                                       stderr=subprocess.DEVNULL)
+
+            def lines():
+                out.seek(0)
+                return [json.loads(line) for line in out.read().decode("utf-8").splitlines() if line.strip()]
+            try:
+                def made():
+                    found = lines()
+                    if found:
+                        return found[0]
+                    if process.poll() is not None:
+                        return {"failed": process.returncode}
+                    return None
+                answer = poll(made, 20, 0.1, f"a lookalike window of class {window_class}")
+                assert "hwnd" in answer, f"wintool lookalike {window_class} {title}: {answer}"
+                yield lambda: [line["registered"] for line in lines() if "registered" in line]
+            finally:
+                process.kill()
+                process.wait(timeout=10)
+
     def display_mode(self, width, height):
         """Sets the primary display to width x height (ChangeDisplaySettingsEx); every top-level
         window hears WM_DISPLAYCHANGE. Only a Wine virtual desktop can change its size."""

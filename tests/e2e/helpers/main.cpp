@@ -34,7 +34,8 @@ int usage() {
         "dpichange HWND DPI | display W H |"
         " version FILE | endsession HWND 0|1 | syscolor INDEX [RRGGBB [PID]] | gdicount PID | foreground | "
         "screen |"
-        " folder CSIDL | record LOG ARG... | holdname mutex|event|semaphore NAME SECONDS");
+        " folder CSIDL | record LOG ARG... | holdname mutex|event|semaphore NAME SECONDS |"
+        " lookalike CLASS TITLE SECONDS");
     return 2;
 }
 
@@ -94,6 +95,50 @@ int holdName(std::wstring_view kind, std::wstring name, int seconds) {
     wintool::emit(wintool::Json{}.field("held", std::wstring_view{name}).text());
     Sleep(static_cast<DWORD>(seconds) * 1000);
     CloseHandle(held);
+    return 0;
+}
+
+// Every registered message that reaches the lookalike, by its name.
+LRESULT CALLBACK lookalikeProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message >= 0xC000 && message <= 0xFFFF) {
+        wchar_t name[256] = {};
+        if (GetClipboardFormatNameW(message, name, 256) <= 0) {
+            std::swprintf(name, 256, L"0x%04X", message);
+        }
+        wintool::emit(wintool::Json{}.field("registered", std::wstring_view{name}).text());
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// Another program's window that looks like the program's own: the class and
+// the title given, topmost and made last, so that it stands first in the
+// order a search by class and title walks; never shown. Prints its handle,
+// then one line for each registered message it receives, for a while.
+int lookalike(const wchar_t* className, const wchar_t* title, int seconds) {
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = lookalikeProcedure;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = className;
+    if (RegisterClassW(&windowClass) == 0) {
+        return 4;
+    }
+    HWND window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, className, title, WS_POPUP, 0, 0, 10, 10,
+                                  nullptr, nullptr, windowClass.hInstance, nullptr);
+    if (window == nullptr) {
+        return 4;
+    }
+    wintool::emit(
+        wintool::Json{}.field("hwnd", static_cast<long long>(reinterpret_cast<INT_PTR>(window))).text());
+    const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(seconds) * 1000;
+    while (GetTickCount64() < deadline) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+        MSG message{};
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            DispatchMessageW(&message);
+        }
+    }
+    DestroyWindow(window);
     return 0;
 }
 
@@ -172,6 +217,9 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (command == L"holdname" && rest == 3) {
         return holdName(args[0], args[1], numberArgument(args[2]));
+    }
+    if (command == L"lookalike" && rest == 3) {
+        return lookalike(args[0], args[1], numberArgument(args[2]));
     }
     if (command == L"record" && rest >= 1) {
         return wintool::recordCall(args[0], rest - 1, args + 1);
