@@ -76,10 +76,20 @@ private:
 
 class DiskReadWriteFile final : public ReadWriteFile {
 public:
-    DiskReadWriteFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+    DiskReadWriteFile(int fd, std::string path, ReadBack readBack)
+        : fd_(fd), path_(std::move(path)), readBack_(readBack) {}
     void write(std::span<const std::uint8_t> bytes) override { writeAll(fd_.get(), bytes, path_); }
-    // The benchmark's files lie on a local disk: read back through a view.
-    std::unique_ptr<FileView> readBack(std::vector<std::uint8_t>&) override {
+    // The benchmark's files lie on a local disk, where the program reads back
+    // through a view.
+    std::unique_ptr<FileView> readBack(std::vector<std::uint8_t>& readBuffer) override {
+        if (readBack_ == ReadBack::Read) {
+            readAllFrom(fd_.get(), readBuffer, path_);
+            if (readBuffer.empty()) {
+                errno = EINVAL;
+                fail("Cannot read file", path_);
+            }
+            return std::make_unique<FileReadIntoMemory>(readBuffer);
+        }
         struct stat info {};
         if (::fstat(fd_.get(), &info) != 0 || info.st_size == 0) {
             fail("Cannot map file", path_);
@@ -89,7 +99,16 @@ public:
         if (at == MAP_FAILED) {
             fail("Cannot map file", path_);
         }
-        return std::make_unique<DiskFileView>(static_cast<std::uint8_t*>(at), size);
+        auto view = std::make_unique<DiskFileView>(static_cast<std::uint8_t*>(at), size);
+        // Not MAP_POPULATE: on a writable private mapping it faults every
+        // page in for writing, a copy of the whole file.
+        if (readBack_ == ReadBack::PopulatedView && ::madvise(at, size, MADV_POPULATE_READ) != 0) {
+            fail("Cannot map file", path_);
+        }
+        if (readBack_ == ReadBack::AdvisedView && ::madvise(at, size, MADV_WILLNEED) != 0) {
+            fail("Cannot map file", path_);
+        }
+        return view;
     }
     void startOver() override {
         if (::ftruncate(fd_.get(), 0) != 0 || ::lseek(fd_.get(), 0, SEEK_SET) != 0) {
@@ -100,6 +119,7 @@ public:
 private:
     Descriptor fd_;
     std::string path_;
+    ReadBack readBack_;
 };
 
 }  // namespace
@@ -121,7 +141,7 @@ std::unique_ptr<ReadWriteFile> DiskFiles::createReadWriteFile(const std::string&
     if (fd < 0) {
         fail("Cannot create file", name);
     }
-    return std::make_unique<DiskReadWriteFile>(fd, name);
+    return std::make_unique<DiskReadWriteFile>(fd, name, readBack);
 }
 
 void DiskFiles::readFile(const std::string& path, std::vector<std::uint8_t>& into) {

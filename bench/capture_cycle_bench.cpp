@@ -9,11 +9,16 @@
 // lines, then a table with the floor (the sum of the steps a capture cannot
 // do without) and the headline ratios whole cycle / floor and whole cycle /
 // bare encode.
+//
+// --readback=view (the program's way on a local disk), read, populated or
+// advised reads the bitmap file back another way, in the cycle and in its stages
+// alike (bench/FilePlatform.h).
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -49,6 +54,9 @@ struct Size {
     std::string name() const { return std::to_string(width) + "x" + std::to_string(height); }
 };
 const Size kSizes[] = {{1024, 768}, {1920, 1080}, {3840, 2160}};
+
+// How every platform of this run reads the bitmap file back.
+ReadBack readBackChosen = ReadBack::View;
 
 // --- shared inputs, made once -------------------------------------------------
 
@@ -110,7 +118,7 @@ struct Program {
         return workFolder().string() + "\\" + captureFileName(machine.fake.clock.localDateTime());
     }
 
-    FilePlatform machine;
+    FilePlatform machine{readBackChosen};
     ProgramState state{machine.platform.codePage, machine.platform.files, machine.platform.library};
     std::unique_ptr<TfrmMain> window;
 };
@@ -170,13 +178,30 @@ void bmpFileWrite(benchmark::State& state, const Size& size) {
     }
 }
 
+// Reads one byte of each page, as the encoder's first pass over the rows
+// does: where the bytes are a view of the file, that faults its pages in.
+void readEveryPage(std::span<const std::uint8_t> bytes) {
+    static const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    std::uint8_t sum = 0;
+    for (std::size_t at = 0; at < bytes.size(); at += page) {
+        sum = static_cast<std::uint8_t>(sum + bytes[at]);
+    }
+    benchmark::DoNotOptimize(sum);
+}
+
+// The bitmap file read back as the cycle does it, through the one handle
+// and the platform's readBack: on a local disk a copy-on-write view, mapped,
+// its pages faulted in by a read of one byte each, and unmapped. The
+// encoder then finds the pages in place, so the encode stage below does not
+// count these faults again.
 void fileReadBack(benchmark::State& state, const Size& size) {
-    FilePlatform machine;
-    machine.files.createReadWriteFile(stagePath(size))->write(bitmapFileOf(size));
-    Bytes file;
+    FilePlatform machine{readBackChosen};
+    const std::unique_ptr<ReadWriteFile> file = machine.files.createReadWriteFile(stagePath(size));
+    file->write(bitmapFileOf(size));
+    Bytes readBuffer;
     for (auto _ : state) {
-        machine.files.readFile(stagePath(size), file);
-        benchmark::DoNotOptimize(file.data());
+        const std::unique_ptr<FileView> view = file->readBack(readBuffer);
+        readEveryPage(view->bytes());
     }
 }
 
@@ -213,10 +238,20 @@ void watermarkJpeg(benchmark::State& state, const Size& size) {
     watermarkWith(state, size, *jpegWatermark());
 }
 
+// The encoder reads the pixels where the cycle leaves them, in the bitmap
+// file read back; its pages were faulted in once before the timing (the
+// read-back stage counts that).
 void jpegEncode(benchmark::State& state, const Size& size) {
+    FilePlatform machine{readBackChosen};
+    const std::unique_ptr<ReadWriteFile> file = machine.files.createReadWriteFile(stagePath(size));
+    file->write(bitmapFileOf(size));
+    Bytes readBuffer;
+    const std::unique_ptr<FileView> view = file->readBack(readBuffer);
+    readEveryPage(view->bytes());
+    const BitmapView pixels = bmpPixelsInPlace(view->bytes());
     Bytes out;
     for (auto _ : state) {
-        encodeCaptureJpeg(frameOf(size).view(), out);
+        encodeCaptureJpeg(pixels, out);
         benchmark::DoNotOptimize(out.data());
     }
 }
@@ -254,12 +289,12 @@ const StageRow kStages[] = {
     {"bare", "bare libjpeg encode (reference)", bareEncode},
     {"copy", "screen copy into the bitmap file image", screenCopy},
     {"bmpfile", "bitmap file write", bmpFileWrite},
-    {"read", "file read-back", fileReadBack},
+    {"read", "file read-back, every page read once", fileReadBack},
     {"inplace", "read-back pixels taken in place", bmpInPlace},
     {"copyout", "(read-back copied out: a 16-bit screen)", bmpCopyOut},
     {"wmpng", "watermark, PNG alpha 400x100", watermarkPng},
     {"wmjpeg", "watermark, built-in JPEG 635x160", watermarkJpeg},
-    {"encode", "JPEG encode (BGRX rows)", jpegEncode},
+    {"encode", "JPEG encode from the read-back", jpegEncode},
     {"jpegfile", "JPEG file write", jpegFileWrite},
     {"whole", "whole cycle, PNG watermark", wholePng},
     {"wholejpeg", "whole cycle, built-in JPEG watermark", wholeJpeg},
@@ -306,7 +341,15 @@ void printTable(const std::map<std::string, double>& times) {
         const auto found = times.find(std::string(key) + "/" + size.name());
         return found == times.end() ? -1.0 : found->second;
     };
-    std::printf("\nCapture cycle, CPU milliseconds per capture (best of 5 repetitions)\n\n");
+    const char* const readBack = readBackChosen == ReadBack::View   ? "a copy-on-write view"
+                                 : readBackChosen == ReadBack::Read ? "read() into a kept buffer"
+                                 : readBackChosen == ReadBack::PopulatedView
+                                     ? "a view populated ahead (MADV_POPULATE_READ)"
+                                     : "a view asked for ahead (MADV_WILLNEED)";
+    std::printf(
+        "\nCapture cycle, CPU milliseconds per capture (best of 5 repetitions),\n"
+        "the bitmap file read back through %s\n\n",
+        readBack);
     std::printf("| %-40s |", "stage");
     for (const Size& size : kSizes) {
         std::printf(" %9s |", size.name().c_str());
@@ -354,6 +397,28 @@ void printTable(const std::map<std::string, double>& times) {
 
 int main(int argc, char** argv) {
     using namespace kv528::bench;
+    const char* const kReadBackOption = "--readback=";
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], kReadBackOption, std::strlen(kReadBackOption)) != 0) {
+            continue;
+        }
+        const std::string how = argv[i] + std::strlen(kReadBackOption);
+        if (how == "view") {
+            readBackChosen = ReadBack::View;
+        } else if (how == "read") {
+            readBackChosen = ReadBack::Read;
+        } else if (how == "populated") {
+            readBackChosen = ReadBack::PopulatedView;
+        } else if (how == "advised") {
+            readBackChosen = ReadBack::AdvisedView;
+        } else {
+            std::fprintf(stderr, "--readback= takes view, read, populated or advised\n");
+            return 2;
+        }
+        std::copy(argv + i + 1, argv + argc + 1, argv + i);  // the rest, and the null after it
+        --argc;
+        --i;
+    }
     for (const Size& size : kSizes) {
         for (const auto& picture : {pngWatermark(), jpegWatermark()}) {
             if (!cycleWritesTheReference(size, picture)) {
