@@ -100,16 +100,20 @@ bool samePath(const std::wstring& a, const std::wstring& b) {
 // hard link is one file under two names; a link the system follows without
 // saying so (as Wine does with the links of the file system beneath it)
 // resolves to a path outside the folder or under another name.
-// Returns the serial number of the file's volume.
-DWORD requirePlainFileOfItsOwn(HANDLE file, const std::string& path) {
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!::GetFileInformationByHandle(file, &info)) {
+// (The two questions asked of the handle are the ones that need no answer
+// about the volume, which costs a trip to the mount manager under Wine.)
+void requirePlainFileOfItsOwn(HANDLE file, const std::string& path) {
+    FILE_ATTRIBUTE_TAG_INFO attributes{};
+    FILE_STANDARD_INFO standard{};
+    if (!::GetFileInformationByHandleEx(file, FileAttributeTagInfo, &attributes, sizeof attributes) ||
+        !::GetFileInformationByHandleEx(file, FileStandardInfo, &standard, sizeof standard)) {
         throwLastError(TextId::CannotCreateFile, path);
     }
-    if ((info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
+    if ((attributes.FileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0 ||
+        standard.Directory) {
         throwNotItsOwn(path, "the name is a link");
     }
-    if (info.nNumberOfLinks != 1) {
+    if (standard.NumberOfLinks != 1) {
         throwNotItsOwn(path, "the file has other names");
     }
     const std::wstring widePath = ansiToWide(path);
@@ -126,7 +130,7 @@ DWORD requirePlainFileOfItsOwn(HANDLE file, const std::string& path) {
     std::wstring expected = folder ? finalPathOf(folder.get()) : std::wstring();
     const std::wstring actual = finalPathOf(file);
     if (expected.empty() || actual.empty()) {
-        return info.dwVolumeSerialNumber;
+        return;
     }
     if (expected.back() != L'\\' && expected.back() != L'/') {
         expected += L'\\';
@@ -135,7 +139,6 @@ DWORD requirePlainFileOfItsOwn(HANDLE file, const std::string& path) {
     if (!samePath(actual, expected)) {
         throwNotItsOwn(path, "the name leads to another file");
     }
-    return info.dwVolumeSerialNumber;
 }
 
 class Win32FileView final : public FileView {
@@ -223,16 +226,19 @@ std::unique_ptr<ReadWriteFile> Win32Files::createReadWriteFile(const std::string
     if (!file) {
         throwLastError(TextId::CannotCreateFile, path);
     }
-    const DWORD volume = requirePlainFileOfItsOwn(file.get(), path);
+    requirePlainFileOfItsOwn(file.get(), path);
     if (!::SetEndOfFile(file.get())) {  // the position is at the start after opening
         throwLastError(TextId::CannotCreateFile, path);
     }
-    // Asking what disk a volume is on takes several calls to the system; the
-    // answer holds while the same volume is at the same place.
+    // Asking what disk a volume is on takes several calls to the system
+    // (about 2 ms under Wine): the answer is kept for a while, as long as the
+    // captures stay on that volume.
+    constexpr std::uint64_t kVolumeAnswerKeptMs = 60'000;
     std::wstring root = volumeRootOf(ansiToWide(path));
-    if (!lastVolume_ || lastVolume_->serialNumber != volume || lastVolume_->root != root) {
+    const std::uint64_t now = ::GetTickCount64();
+    if (!lastVolume_ || lastVolume_->root != root || now - lastVolume_->askedAtMs >= kVolumeAnswerKeptMs) {
         const bool local = onLocalFixedDisk(root);
-        lastVolume_ = VolumeKind{std::move(root), volume, local};
+        lastVolume_ = VolumeKind{std::move(root), now, local};
     }
     return std::make_unique<Win32ReadWriteFile>(std::move(file), path, lastVolume_->onLocalFixedDisk);
 }

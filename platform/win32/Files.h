@@ -50,7 +50,7 @@ public:
 private:
     struct VolumeKind {
         std::wstring root;
-        std::uint32_t serialNumber;
+        std::uint64_t askedAtMs;  // GetTickCount64
         bool onLocalFixedDisk;
     };
 
