@@ -187,7 +187,7 @@ class Program:
         self.prefix, home = fresh_prefix(template, workdir)
         program_dir = os.path.join(self.prefix, "drive_c", "kv528")
         shutil.copytree(release, program_dir)
-        env = wineprefix.environment(self.prefix, home, display)
+        self.env = env = wineprefix.environment(self.prefix, home, display)
         display.run("xdotool", "mousemove", "0", str(display.height - 1))
         wine = subprocess.Popen(["wine", r"C:\kv528\kv528.exe"], cwd=program_dir, env=env,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
