@@ -32,7 +32,7 @@ capture's run time and span. The last line sums up:
 
   bench/game_frames.py [--release build/mingw/release] [--game .../testgame.exe]
                        [--fullscreen] [--size 1920x1080] [--passes 2] [--seconds 60]
-                       [--block 15] [--edge 1] [--cpus 0,1]
+                       [--block 15] [--edge 1] [--cpus 0,1] [--capture-nice N]
 """
 
 import argparse
@@ -53,9 +53,9 @@ GAME = "testgame.exe"
 BATCH_CAPTURES = 120  # kv528 asks whether to go on after this many captures
 SAMPLE_S = 0.001
 BURST_GAP_S = 0.030  # pauses in the capture thread's running shorter than this are within one capture
+X_GAP_S = 0.002  # the X server serves the game all the time: only its unbroken runs tell the screen read
 CAPTURE_RUN_MS = 5  # a burst of the capture thread running at least this long is a capture
 SLOW_MS = 25  # a frame this long (a frame and a half) is a slow one for where-in-the-second
-BUCKET_MS = 100
 
 
 def run_ns(path):
@@ -121,15 +121,15 @@ class Sampler(threading.Thread):
                 time.sleep(SAMPLE_S)
 
 
-def bursts(samples, column):
-    """(start, end, run ms) of each span of running in one column of the samples, gaps under BURST_GAP_S
+def bursts(samples, column, gap_s=BURST_GAP_S):
+    """(start, end, run ms) of each span of running in one column of the samples, gaps under gap_s
     bridged."""
     spans = []
     first = last = None
     for i in range(1, len(samples)):
         if samples[i][column] == samples[i - 1][column]:
             continue
-        if first is None or samples[i - 1][0] - samples[last][0] > BURST_GAP_S:
+        if first is None or samples[i - 1][0] - samples[last][0] > gap_s:
             if first is not None:
                 spans.append((samples[first][0], samples[last][0],
                               (samples[last][column] - samples[first][column]) / 1e6))
@@ -216,6 +216,9 @@ def measure_pass(args, template, work, number, capturing_first):
                   (("X", display._server.pid), ("kv528", program.pid), ("game", game.pid), ("wineserver", server))}
         log(f"pass {number}: cores allowed {placed}")
         sampler = Sampler(program.pid, display._server.pid, server, game.frames_path)
+        if args.capture_nice is not None:
+            # The capture thread (kv528's one user-interface thread), lowered from outside for the whole pass.
+            os.setpriority(os.PRIO_PROCESS, program.pid, args.capture_nice)
         sampler.start()
         stack.callback(sampler.stop.set)
         time.sleep(3)  # the game topmost and the bar back above it; a few captures
@@ -246,7 +249,7 @@ def measure_pass(args, template, work, number, capturing_first):
         frames = [(offset + start / 1e6, duration / 1e3) for start, duration in game.frames()]
         captures = [b for b in bursts(sampler.samples, 1) if b[2] >= CAPTURE_RUN_MS]
         return dict(blocks=blocks, frames=frames, captures=captures, nice=sampler.nice_seen,
-                    x_bursts=bursts(sampler.samples, 2))
+                    x_bursts=bursts(sampler.samples, 2, X_GAP_S))
 
 
 # --- the figures ----------------------------------------------------------------
@@ -271,12 +274,12 @@ def figures(times, minutes):
 
 
 def where_in_the_second(results, edge):
-    """For the slow frames in capturing blocks: when their stall began, from the start of the capture
-    before it (ms), in buckets across the second."""
-    buckets = [0] * (1000 // BUCKET_MS)
+    """For the slow frames in capturing blocks: when their stall began (the frame's start plus one 60 Hz
+    period), from the start of the capture before it: in 10 ms buckets over the first 100 ms, then the rest
+    of the second; and how many stalled while the capture ran."""
+    buckets = [0] * 11
     overlapping = slow = 0
     for result in results:
-        starts = [c[0] for c in result["captures"]]
         spans = result["captures"]
         for name, start, end, _ in result["blocks"]:
             if name != "capturing":
@@ -285,23 +288,36 @@ def where_in_the_second(results, edge):
                 began = t - d / 1e3
                 if d < SLOW_MS or began < start + edge or t > end - edge:
                     continue
-                before = [s for s in starts if s <= t]
+                stall = began + 1 / 60
+                before = [s for s, _, _ in spans if s <= stall + 0.005]
                 if not before:
                     continue
                 slow += 1
-                # The stall: the part of the frame past the 60 Hz period.
-                stall_start = began + 1 / 60
-                phase_ms = ((stall_start - before[-1]) * 1000) % 1000
-                buckets[min(len(buckets) - 1, int(phase_ms // BUCKET_MS))] += 1
-                if any(s <= t and stall_start <= e + 0.005 for s, e, _ in spans):
+                phase_ms = (stall - before[-1]) * 1000 % 1000
+                buckets[min(10, int(phase_ms // 10))] += 1
+                if any(s - 0.005 <= stall <= e + 0.005 for s, e, _ in spans):
                     overlapping += 1
     return slow, overlapping, buckets
+
+
+def screen_reads(results):
+    """Where in each capture the X server does the most work (the screen read): its start and end from the
+    capture's start and its run time, ms."""
+    reads = []
+    for result in results:
+        for s, e, _ in result["captures"]:
+            inside = [x for x in result["x_bursts"] if x[1] >= s and x[0] <= e]
+            if inside:
+                xs, xe, run = max(inside, key=lambda x: x[2])
+                reads.append(((xs - s) * 1000, (xe - s) * 1000, run))
+    return reads
 
 
 def report(args, results):
     print(f"\ngame frames at {args.size[0]}x{args.size[1]}, {'fullscreen' if args.fullscreen else 'windowed'}; "
           f"{len(results)} passes of {args.seconds} s each way in blocks of {args.block} s, {args.edge} s left out "
           f"at each edge; cpus {','.join(map(str, sorted(args.cpus))) if args.cpus else 'all'}; "
+          f"{'' if args.capture_nice is None else f'capture thread at nice {args.capture_nice}; '}"
           f"load average {os.getloadavg()[0]:.2f}")
     print("| pass | state | frames | median ms | p99 ms | worst ms | over 33 ms /min | over 50 ms /min | captures |")
     print("|---|---|---|---|---|---|---|---|---|")
@@ -331,9 +347,14 @@ def report(args, results):
             nice_seen[value] = nice_seen.get(value, 0) + count
     print("capture thread's nice while running: " + ", ".join(f"{v} ({n} samples)" for v, n in
                                                               sorted(nice_seen.items())))
+    reads = screen_reads(results)
+    if reads:
+        print(f"X server's largest burst in a capture (the screen read): from {statistics.median(r[0] for r in reads):.1f} "
+              f"to {statistics.median(r[1] for r in reads):.1f} ms after the capture's start, run "
+              f"{statistics.median(r[2] for r in reads):.1f} ms (medians)")
     slow, overlapping, buckets = where_in_the_second(results, args.edge)
-    print(f"slow frames (>= {SLOW_MS} ms) while capturing: {slow}, of which {overlapping} stalled during a capture; "
-          f"their stall's start after the capture's start, {BUCKET_MS} ms buckets: "
+    print(f"slow frames (>= {SLOW_MS} ms) while capturing: {slow}, of which {overlapping} stalled while a capture ran; "
+          f"their stall's start after the capture's start, in 10 ms buckets to 100 ms, then the rest: "
           + " ".join(str(n) for n in buckets))
     c, p = total["capturing"], total["paused"]
     print(f"game-frames: over50/min capturing {c['over50']:.1f} paused {p['over50']:.1f}; "
@@ -356,6 +377,9 @@ def main():
     parser.add_argument("--edge", type=float, default=1.0, help="seconds left out at each end of a block")
     parser.add_argument("--cpus", type=lambda s: {int(v) for v in s.split(",")}, default=None,
                         help="the cores for the X server, the game, kv528 and the wineserver, e.g. 0,1")
+    parser.add_argument("--capture-nice", type=int, default=None,
+                        help="give kv528's capture thread this nice value from outside, as Wine builds that map "
+                             "thread priorities to nice values would for a lowered priority")
     parser.add_argument("--template", default=os.path.join(os.environ.get("KV528_CACHE", "/var/cache/kv528"),
                                                            "wine-bench-template"))
     args = parser.parse_args()
