@@ -48,11 +48,11 @@ import time
 from wine_setup import (Display, Program, capture_files, find_program_pid, find_wineserver_pid, game_picture,
                         layout, log, make_template, poll)
 from harness.wineprefix import windows_path  # noqa: E402 (wine_setup puts the e2e harness on the path)
+from proc_sampling import BURST_GAP_S, running_spans
 
 GAME = "testgame.exe"
 BATCH_CAPTURES = 120  # kv528 asks whether to go on after this many captures
 SAMPLE_S = 0.001
-BURST_GAP_S = 0.030  # pauses in the capture thread's running shorter than this are within one capture
 X_GAP_S = 0.002  # the X server serves the game all the time: only its unbroken runs tell the screen read
 CAPTURE_RUN_MS = 5  # a burst of the capture thread running at least this long is a capture
 SLOW_MS = 25  # a frame this long (a frame and a half) is a slow one for where-in-the-second
@@ -124,20 +124,8 @@ class Sampler(threading.Thread):
 def bursts(samples, column, gap_s=BURST_GAP_S):
     """(start, end, run ms) of each span of running in one column of the samples, gaps under gap_s
     bridged."""
-    spans = []
-    first = last = None
-    for i in range(1, len(samples)):
-        if samples[i][column] == samples[i - 1][column]:
-            continue
-        if first is None or samples[i - 1][0] - samples[last][0] > gap_s:
-            if first is not None:
-                spans.append((samples[first][0], samples[last][0],
-                              (samples[last][column] - samples[first][column]) / 1e6))
-            first = i - 1
-        last = i
-    if first is not None:
-        spans.append((samples[first][0], samples[last][0], (samples[last][column] - samples[first][column]) / 1e6))
-    return spans
+    return [(samples[first][0], samples[last][0], (samples[last][column] - samples[first][column]) / 1e6)
+            for first, last in running_spans(samples, column, gap_s)]
 
 
 class Game:

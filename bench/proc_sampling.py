@@ -43,22 +43,28 @@ def process_run_ns(pid):
     return total
 
 
-def bursts(samples):
-    """Spans of running in (time, run_ns, runnable_wait_ns) samples, gaps under
-    BURST_GAP_S bridged, as (span_s, run_ns, runnable_wait_ns)."""
+def running_spans(samples, column=1, gap_s=BURST_GAP_S):
+    """(first, last) sample indices of each span in which column `column` of (time, ...) samples
+    grows, pauses in its growth shorter than gap_s bridged."""
     spans = []
     first = last = None
     for i in range(1, len(samples)):
-        if samples[i][1] == samples[i - 1][1]:
+        if samples[i][column] == samples[i - 1][column]:
             continue
-        if first is None or samples[i - 1][0] - samples[last][0] > BURST_GAP_S:
+        if first is None or samples[i - 1][0] - samples[last][0] > gap_s:
             if first is not None:
-                spans.append(tuple(samples[last][k] - samples[first][k] for k in range(3)))
+                spans.append((first, last))
             first = i - 1
         last = i
     if first is not None:
-        spans.append(tuple(samples[last][k] - samples[first][k] for k in range(3)))
+        spans.append((first, last))
     return spans
+
+
+def bursts(samples):
+    """Spans of running in (time, run_ns, runnable_wait_ns) samples, gaps under
+    BURST_GAP_S bridged, as (span_s, run_ns, runnable_wait_ns)."""
+    return [tuple(samples[last][k] - samples[first][k] for k in range(3)) for first, last in running_spans(samples)]
 
 
 class Watched:
