@@ -102,7 +102,7 @@ bool samePath(const std::wstring& a, const std::wstring& b) {
 // resolves to a path outside the folder or under another name.
 // (The two questions asked of the handle are the ones that need no answer
 // about the volume, which costs a trip to the mount manager under Wine.)
-void requirePlainFileOfItsOwn(HANDLE file, const std::string& path) {
+void requirePlainFileOfItsOwn(HANDLE file, const std::string& path, const std::wstring& widePath) {
     FILE_ATTRIBUTE_TAG_INFO attributes{};
     FILE_STANDARD_INFO standard{};
     if (!::GetFileInformationByHandleEx(file, FileAttributeTagInfo, &attributes, sizeof attributes) ||
@@ -116,7 +116,6 @@ void requirePlainFileOfItsOwn(HANDLE file, const std::string& path) {
     if (standard.NumberOfLinks != 1) {
         throwNotItsOwn(path, "the file has other names");
     }
-    const std::wstring widePath = ansiToWide(path);
     const std::size_t separator = widePath.find_last_of(L"\\/");
     if (separator == std::wstring::npos) {
         throwNotItsOwn(path, "the path names no folder");
@@ -226,7 +225,8 @@ std::unique_ptr<ReadWriteFile> Win32Files::createReadWriteFile(const std::string
     if (!file) {
         throwLastError(TextId::CannotCreateFile, path);
     }
-    requirePlainFileOfItsOwn(file.get(), path);
+    const std::wstring widePath = ansiToWide(path);
+    requirePlainFileOfItsOwn(file.get(), path, widePath);
     if (!::SetEndOfFile(file.get())) {  // the position is at the start after opening
         throwLastError(TextId::CannotCreateFile, path);
     }
@@ -234,7 +234,7 @@ std::unique_ptr<ReadWriteFile> Win32Files::createReadWriteFile(const std::string
     // (about 2 ms under Wine): the answer is kept for a while, as long as the
     // captures stay on that volume.
     constexpr std::uint64_t kVolumeAnswerKeptMs = 60'000;
-    std::wstring root = volumeRootOf(ansiToWide(path));
+    std::wstring root = volumeRootOf(widePath);
     const std::uint64_t now = ::GetTickCount64();
     if (!lastVolume_ || lastVolume_->root != root || now - lastVolume_->askedAtMs >= kVolumeAnswerKeptMs) {
         const bool local = onLocalFixedDisk(root);
