@@ -16,7 +16,10 @@
 ; gets a kv528 folder inside it. Setup writes down what it put there and elsewhere
 ; (each file with its SHA-256, each shortcut, each folder it made) in a record beside
 ; the uninstaller; the uninstaller removes those and only those, and a file only while
-; it still holds what setup wrote. Setup run with another folder than the installed
+; it still holds what setup wrote. Whoever can write the install folder can edit the
+; record, so it is read as a list of digests for paths setup makes and nothing more:
+; the files by their names in the install folder, the two shortcuts by their places,
+; and of its folders only the install folder and its own parents. Setup run with another folder than the installed
 ; one removes the earlier install first.
 ;
 ; Neither setup nor the uninstaller touches anything while the program runs: they ask
@@ -276,7 +279,9 @@ Function ${PREFIX}DeleteIfUnchanged
   ${EndIf}
 FunctionEnd
 
-; Removes, when empty, the folders a record ($1) says setup made, innermost first.
+; Removes, when empty, the folders a record ($1) says setup made for the install in
+; $4, innermost first. A folder setup makes is the install folder or a parent of it,
+; each the parent of the one before: any other path in the record stays.
 Function ${PREFIX}RemoveMadeFolders
   StrCpy $2 0
   ${Do}
@@ -284,7 +289,12 @@ Function ${PREFIX}RemoveMadeFolders
     ${If} $3 == ""
       ${Break}
     ${EndIf}
-    RMDir $3
+    ${If} $3 == $4
+      RMDir $3
+      ${GetParent} $4 $4
+    ${Else}
+      DetailPrint "Kept (not a folder setup makes): $3"
+    ${EndIf}
     IntOp $2 $2 + 1
   ${Loop}
 FunctionEnd
@@ -390,6 +400,7 @@ Function RemoveEarlierInstall
     ${EndIf}
     Delete "$EarlierFolder\${UNINSTALLER}"
     StrCpy $1 "$PLUGINSDIR\moved.ini"
+    StrCpy $4 $EarlierFolder
     Call RemoveMadeFolders
     Return
   ${EndIf}
@@ -506,13 +517,20 @@ Section "!$(SectionProgram)" SecProgram
   ; The folders setup makes, innermost first: the uninstaller removes these (once
   ; empty) and no other.
   ${If} $EarlierHere == "record"
+    ; Of the earlier record's folders, those setup makes, as the uninstaller reads them.
     StrCpy $1 0
+    StrCpy $3 0
+    StrCpy $4 $INSTDIR
     ${Do}
       ReadINIStr $2 "${EARLIER_RECORD}" "Folders" $1
       ${If} $2 == ""
         ${Break}
       ${EndIf}
-      WriteINIStr "${NEW_RECORD}" "Folders" $1 $2
+      ${If} $2 == $4
+        WriteINIStr "${NEW_RECORD}" "Folders" $3 $2
+        IntOp $3 $3 + 1
+        ${GetParent} $4 $4
+      ${EndIf}
       IntOp $1 $1 + 1
     ${Loop}
   ${ElseIf} $EarlierHere == "unrecorded"
@@ -633,11 +651,16 @@ SectionEnd
   ReadINIStr $2 $R0 "Files" "${NAME}"
   Call un.DeleteIfUnchanged
 !macroend
-!macro KV528_REMOVE_RECORDED_SHORTCUT KEY
+; A shortcut's path in the record counts only when it is where setup puts it.
+!macro KV528_REMOVE_RECORDED_SHORTCUT KEY PATH
   ReadINIStr $1 $R0 "Shortcuts" "${KEY}"
   StrCpy $2 $1 64
   StrCpy $1 $1 "" 65
-  Call un.DeleteIfUnchanged
+  ${If} $1 == "${PATH}"
+    Call un.DeleteIfUnchanged
+  ${ElseIf} $1 != ""
+    DetailPrint "Kept (not a shortcut setup makes): $1"
+  ${EndIf}
 !macroend
 
 ; Removes what the record says setup put down, each file only while it holds what setup
@@ -656,8 +679,8 @@ Section "Uninstall"
     !insertmacro KV528_REMOVE_RECORDED_FILE "PHook.dll"
     !insertmacro KV528_REMOVE_RECORDED_FILE "kv528.dll"
     !insertmacro KV528_REMOVE_RECORDED_FILE "README-windows.txt"
-    !insertmacro KV528_REMOVE_RECORDED_SHORTCUT "StartMenu"
-    !insertmacro KV528_REMOVE_RECORDED_SHORTCUT "Desktop"
+    !insertmacro KV528_REMOVE_RECORDED_SHORTCUT "StartMenu" "$SMPROGRAMS\${PRODUCT}.lnk"
+    !insertmacro KV528_REMOVE_RECORDED_SHORTCUT "Desktop" "$DESKTOP\${PRODUCT}.lnk"
     CopyFiles /SILENT $R0 "$PLUGINSDIR\record.ini"
     Delete $R0
   ${EndIf}
@@ -669,6 +692,7 @@ Section "Uninstall"
   ${EndIf}
   ${If} ${FileExists} "$PLUGINSDIR\record.ini"
     StrCpy $1 "$PLUGINSDIR\record.ini"
+    StrCpy $4 $INSTDIR
     Call un.RemoveMadeFolders
   ${EndIf}
 SectionEnd

@@ -195,6 +195,21 @@ PY
   fi
 }
 
+# The resource compiler reports no file it reads: the program's resource
+# object must depend on the icon and the manifest kv528.rc names
+# (cmake/ResourceDepends.cmake), or an edited manifest ships in a stale exe.
+check_resource_inputs() {
+  local object inputs f
+  object="$(ninja -C build/mingw -t targets all | sed -n 's|^\(app/[^:]*kv528\.rc\.res\): .*|\1|p')"
+  inputs="$(ninja -C build/mingw -t query "$object")" || return 1
+  for f in assets/kv528.manifest assets/kv528.ico; do
+    if [[ "$inputs" != *"$PWD/$f"* ]]; then
+      echo "mingw: the program's resources ($object) do not depend on $f" >&2
+      return 1
+    fi
+  done
+}
+
 stage_mingw() {
   cmake --preset mingw && cmake --build --preset mingw --parallel "$jobs" || return 1
   local rel=build/mingw/release f bad
@@ -212,6 +227,7 @@ stage_mingw() {
     fi
   done
   check_hardened_build || return 1
+  check_resource_inputs || return 1
   # The downloads: the setup program (64-bit) and the zip, with their checksums.
   local dl=build/mingw/downloads setup zip
   setup="$(compgen -G "$dl/kv528-*-setup.exe" || true)"

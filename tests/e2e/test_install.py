@@ -4,6 +4,7 @@ folder choice and an update over an earlier version, setup into folders that hol
 other files and the move of an install to another folder, the uninstaller, and the
 portable zip unpacked into a folder."""
 
+import configparser
 import hashlib
 import io
 import os
@@ -466,6 +467,50 @@ def test_setup_into_a_kv528_folder_of_the_users_keeps_their_files_and_the_folder
     assert installation.uninstall(folder) == 0
     assert snapshot(installation.unix(folder)) == digests(users)
     assert installation.registration() is None
+
+
+def edit_record(installation, folder, edit):
+    """Rewrites the install record as anyone who can write the install folder could."""
+    path = installation.unix(f"{folder}\\{RECORD}")
+    record = configparser.ConfigParser(interpolation=None)
+    record.optionxform = str
+    with open(path, encoding="utf-16") as f:
+        record.read_file(f)
+    edit(record)
+    text = io.StringIO()
+    record.write(text, space_around_delimiters=False)
+    with open(path, "w", encoding="utf-16", newline="\r\n") as f:
+        f.write(text.getvalue())
+
+
+def test_uninstall_takes_from_an_edited_record_only_the_paths_setup_makes(installation, prefix):
+    """Installed into a folder others can write, the record there names a document of the
+    user's (its digest matching) and an empty folder of theirs: both stay."""
+    shared = "C:\\Shared"
+    others = {"notes.txt": b"another user's notes"}
+    put_files(installation, shared, others)
+    assert installation.run_setup("/S", f"/D={shared}") == 0
+    folder = f"{shared}\\kv528"
+    thesis, thesis_bytes = f"{installation.documents}\\thesis.docx", b"the user's thesis"
+    project = f"{installation.documents}\\EmptyProject"
+    prefix.put_file(installation.unix(thesis), thesis_bytes)
+    os.makedirs(installation.unix(project))
+
+    def name_the_users(record):
+        record["Shortcuts"]["Desktop"] = f"{digest(thesis_bytes)} {thesis}"
+        folders = [project, *record["Folders"].values(), project]
+        record["Folders"] = {str(i): path for i, path in enumerate(folders)}
+    edit_record(installation, folder, name_the_users)
+
+    assert installation.uninstall(folder) == 0
+    assert file_bytes(installation.unix(thesis)) == thesis_bytes
+    assert os.path.isdir(installation.unix(project))
+    # The program is gone all the same; the Desktop shortcut, no longer in the record, stays.
+    assert installation.listing(folder) is None
+    assert snapshot(installation.unix(shared)) == digests(others)
+    assert installation.registration() is None
+    assert installation.shortcut(installation.start_menu_shortcut) is None
+    assert installation.shortcut(installation.desktop_shortcut) is not None
 
 
 MOVED_TO = "C:\\Tools"
