@@ -115,6 +115,8 @@ public:
             fail("Cannot write to file", path_);
         }
     }
+    // The benchmark's cycles do not fail; a failed one leaves an empty file.
+    void discard() override { startOver(); }
 
 private:
     Descriptor fd_;

@@ -22,21 +22,33 @@ namespace kv528 {
 namespace {
 constexpr char kCaptureFailed[] = "请检查png文件是否存在？及保存路径是否正确？";
 
-// Writes the capture into the emptied file. A write that fails part way
-// (a full disk) empties the file again: what stays at the path is never a
-// JPEG cut short that a viewer would show as a whole picture gone grey.
-void writeCaptureOver(ReadWriteFile& file, std::span<const std::uint8_t> jpeg) {
-    try {
-        file.write(jpeg);
-    } catch (...) {
-        try {
-            file.startOver();
-        } catch (const Failure&) {
-            // The write's failure is the one the cycle reports.
+// What a failed capture wrote is never left under its name: not the bitmap
+// file, whole or in part (a BMP under a .jpg name, up to tens of megabytes of
+// a full disk's last space), nor an empty file or a JPEG cut short. The file
+// goes through its own handle, after the view of it, which lives in an
+// inner scope; an earlier capture of the same second, which this one had
+// already emptied to replace it, is gone with it.
+class GivenUpUnlessWritten {
+public:
+    explicit GivenUpUnlessWritten(ReadWriteFile& file) : file_(file) {}
+    ~GivenUpUnlessWritten() {
+        if (written_) {
+            return;
         }
-        throw;
+        try {
+            file_.discard();
+        } catch (const std::exception&) {
+            // The failure that ends the cycle is the one it reports.
+        }
     }
-}
+    GivenUpUnlessWritten(const GivenUpUnlessWritten&) = delete;
+    GivenUpUnlessWritten& operator=(const GivenUpUnlessWritten&) = delete;
+    void written() { written_ = true; }
+
+private:
+    ReadWriteFile& file_;
+    bool written_ = false;
+};
 }  // namespace
 
 // Any failure releases the cycle's objects, switches capture off, shows one
@@ -63,6 +75,13 @@ void CaptureCycle::runSteps(CycleBuffers& buffers) {
     const LocalDateTime stamp = services_.clock.localDateTime();
 
     const std::unique_ptr<ScreenImage> screen = services_.screen.captureScreen(services_.screen.screenSize());
+    if (!screen) {
+        // A screen that could not be read (the secure desktop while the
+        // player is away) gives no file: a capture named after this second
+        // that did not show the screen would be a wrong one. The count stays,
+        // the timer runs on, and the capture comes back with the screen.
+        return;
+    }
 
     const std::string path = joinPath(services_.codePage, saveDir, captureFileName(stamp));
     {
@@ -70,6 +89,7 @@ void CaptureCycle::runSteps(CycleBuffers& buffers) {
         // taken by another file in between, and the bitmap file, emptied
         // before it is closed, need not reach the disk.
         const std::unique_ptr<ReadWriteFile> file = services_.files.createReadWriteFile(path);
+        GivenUpUnlessWritten capture(*file);
         // The screen bitmap lies in its memory as the file's pixels: with
         // the headers in front of them the file is written as it is.
         const std::span<std::uint8_t> bitmapFile = screen->fileImage();
@@ -106,7 +126,8 @@ void CaptureCycle::runSteps(CycleBuffers& buffers) {
             encodeCaptureJpeg(secondBitmap, buffers.jpegFile);
         }
         file->startOver();
-        writeCaptureOver(*file, buffers.jpegFile);
+        file->write(buffers.jpegFile);
+        capture.written();
     }
 
     ++state_.CaptureCount;

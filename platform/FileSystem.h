@@ -47,6 +47,12 @@ public:
     virtual std::unique_ptr<FileView> readBack(std::vector<std::uint8_t>& readBuffer) = 0;
     // Empties the file, the position back at its start; throws Failure.
     virtual void startOver() = 0;
+    // Gives the file up after a failure: it is removed through this handle
+    // (never by name, so no link and no other file at the path is touched)
+    // and its name is gone once the handle is let go. Where the system
+    // refuses to remove it, it is emptied instead. Throws Failure when
+    // neither works.
+    virtual void discard() = 0;
 };
 
 class FileSystem {
@@ -72,7 +78,8 @@ public:
     // Makes one folder whose parent exists; whether it worked shows when a
     // file is next written into it.
     virtual void makeFolder(const std::string& path) = 0;
-    // Creates or empties the file; throws Failure when it cannot be created.
+    // Creates or empties the file; throws Failure when it cannot be created
+    // (a file it made itself is then removed again).
     virtual std::unique_ptr<ReadWriteFile> createReadWriteFile(const std::string& path) = 0;
     // Reads the whole file, opened shared for reading only; throws Failure.
     virtual void readFile(const std::string& path, std::vector<std::uint8_t>& into) = 0;

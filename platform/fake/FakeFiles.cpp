@@ -65,6 +65,15 @@ public:
             files_.afterFileChange(path_);
         }
     }
+    void discard() override {
+        files_.log_.push_back("SetFileInformationByHandle " + path_ + " delete");
+        // As on Windows, a file with a mapped view can be neither removed
+        // nor emptied.
+        if (files_.liveFileViews != 0) {
+            throw Failure("Access is denied.");
+        }
+        files_.files.erase(path_);
+    }
 
 private:
     FakeFiles& files_;

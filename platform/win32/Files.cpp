@@ -140,6 +140,15 @@ void requirePlainFileOfItsOwn(HANDLE file, const std::string& path, const std::w
     }
 }
 
+// Marks an open file to be removed when its last handle closes: the file
+// the handle holds, whatever its names, and nothing a name may lead to
+// ("FILE_DISPOSITION_INFO structure"). Needs the handle opened with DELETE.
+bool removeWhenClosed(HANDLE file) {
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = TRUE;
+    return ::SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) != FALSE;
+}
+
 class Win32FileView final : public FileView {
 public:
     Win32FileView(UniqueMapping mapping, UniqueView view, std::size_t size)
@@ -155,8 +164,11 @@ private:
 
 class Win32ReadWriteFile final : public ReadWriteFile {
 public:
-    Win32ReadWriteFile(UniqueFile file, std::string path, bool onLocalFixedDisk)
-        : file_(std::move(file)), path_(std::move(path)), onLocalFixedDisk_(onLocalFixedDisk) {}
+    Win32ReadWriteFile(UniqueFile file, std::string path, bool mayRemove, bool onLocalFixedDisk)
+        : file_(std::move(file)),
+          path_(std::move(path)),
+          mayRemove_(mayRemove),
+          onLocalFixedDisk_(onLocalFixedDisk) {}
 
     void write(std::span<const std::uint8_t> bytes) override { writeAll(file_.get(), bytes, path_); }
 
@@ -185,6 +197,12 @@ public:
         }
     }
 
+    void discard() override {
+        if (!mayRemove_ || !removeWhenClosed(file_.get())) {
+            startOver();
+        }
+    }
+
 private:
     std::unique_ptr<FileView> readIntoMemory(std::size_t size, std::vector<std::uint8_t>& readBuffer) {
         if (size == 0) {
@@ -202,6 +220,7 @@ private:
 
     UniqueFile file_;
     std::string path_;
+    bool mayRemove_;  // opened with DELETE
     bool onLocalFixedDisk_;
 };
 
@@ -218,29 +237,50 @@ void Win32Files::makeFolder(const std::string& path) { ::CreateDirectoryA(path.c
 std::unique_ptr<ReadWriteFile> Win32Files::createReadWriteFile(const std::string& path) {
     // Opened, not created afresh: emptying comes only after the checks, so a
     // name planted as a link empties nothing. FILE_FLAG_OPEN_REPARSE_POINT
-    // opens a symbolic link itself, never what it leads to.
-    UniqueFile file(::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
-                                  nullptr));
+    // opens a symbolic link itself, never what it leads to. DELETE lets a
+    // failed capture be removed through this handle; where the folder does
+    // not grant it (one that lets its users add files but not remove them)
+    // the file is opened without it, and a failed capture is emptied.
+    const auto open = [&](DWORD access) {
+        return UniqueFile(::CreateFileA(path.c_str(), access, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    };
+    bool mayRemove = true;
+    UniqueFile file = open(GENERIC_READ | GENERIC_WRITE | DELETE);
+    if (!file && ::GetLastError() == ERROR_ACCESS_DENIED) {
+        mayRemove = false;
+        file = open(GENERIC_READ | GENERIC_WRITE);
+    }
     if (!file) {
         throwLastError(TextId::CannotCreateFile, path);
     }
-    const std::wstring widePath = ansiToWide(path);
-    requirePlainFileOfItsOwn(file.get(), path, widePath);
-    if (!::SetEndOfFile(file.get())) {  // the position is at the start after opening
-        throwLastError(TextId::CannotCreateFile, path);
+    const bool madeHere = ::GetLastError() != ERROR_ALREADY_EXISTS;
+    try {
+        const std::wstring widePath = ansiToWide(path);
+        requirePlainFileOfItsOwn(file.get(), path, widePath);
+        if (!::SetEndOfFile(file.get())) {  // the position is at the start after opening
+            throwLastError(TextId::CannotCreateFile, path);
+        }
+        // Asking what disk a volume is on takes several calls to the system
+        // (about 2 ms under Wine): the answer is kept for a while, as long as
+        // the captures stay on that volume.
+        constexpr std::uint64_t kVolumeAnswerKeptMs = 60'000;
+        std::wstring root = volumeRootOf(widePath);
+        const std::uint64_t now = ::GetTickCount64();
+        if (!lastVolume_ || lastVolume_->root != root ||
+            now - lastVolume_->askedAtMs >= kVolumeAnswerKeptMs) {
+            const bool local = onLocalFixedDisk(root);
+            lastVolume_ = VolumeKind{std::move(root), now, local};
+        }
+        return std::make_unique<Win32ReadWriteFile>(std::move(file), path, mayRemove,
+                                                    lastVolume_->onLocalFixedDisk);
+    } catch (...) {
+        // A file found at the name stays as it was; one made here goes.
+        if (file && madeHere && mayRemove) {
+            removeWhenClosed(file.get());
+        }
+        throw;
     }
-    // Asking what disk a volume is on takes several calls to the system
-    // (about 2 ms under Wine): the answer is kept for a while, as long as the
-    // captures stay on that volume.
-    constexpr std::uint64_t kVolumeAnswerKeptMs = 60'000;
-    std::wstring root = volumeRootOf(widePath);
-    const std::uint64_t now = ::GetTickCount64();
-    if (!lastVolume_ || lastVolume_->root != root || now - lastVolume_->askedAtMs >= kVolumeAnswerKeptMs) {
-        const bool local = onLocalFixedDisk(root);
-        lastVolume_ = VolumeKind{std::move(root), now, local};
-    }
-    return std::make_unique<Win32ReadWriteFile>(std::move(file), path, lastVolume_->onLocalFixedDisk);
 }
 
 void Win32Files::readFile(const std::string& path, std::vector<std::uint8_t>& into) {

@@ -2,21 +2,29 @@
 // ones GCC's libssp brings. libssp seeds the guard before main through the
 // CryptoAPI (CryptAcquireContext), which loads a crypto provider and its
 // libraries while the program's folder is still the first place the loader
-// looks. Seeded here from what the process already has, as the Microsoft C
-// runtime seeds its own security cookie, the program loads nothing for it.
+// looks. Here the guard is seeded before main from what the process already
+// has and the processor's random numbers, as the Microsoft C runtime seeds
+// its own security cookie, loading nothing; main then mixes in the system's
+// random source, loaded from the system folder only.
 // Linked as an object into the programs that want it, so the linker never
 // takes libssp's ssp.o (the checked string and memory functions of libssp
 // still come from libssp and fail through __chk_fail below).
+
+#include "platform/win32/StackGuard.h"
 
 #include "platform/win32/WinApi.h"
 
 #include <cstdint>
 
+#include "platform/StackGuardSeed.h"
+#include "platform/win32/Handles.h"
+#include "platform/win32/SystemFunction.h"
+
 extern "C" {
 
 // The value every protected frame is checked against. Not zero before the
 // seeding below, so a frame set up earlier still finds its guard intact.
-std::uintptr_t __stack_chk_guard = 0x2b992ddfa232ULL;
+std::uintptr_t __stack_chk_guard = kv528::kUnseededStackGuard;
 
 namespace {
 
@@ -40,23 +48,23 @@ __attribute__((no_stack_protector)) bool cpuHasRdrand() noexcept {
     __builtin_unreachable();
 }
 
-__attribute__((no_stack_protector, target("rdrnd"))) std::uint64_t hardwareRandom() noexcept {
+__attribute__((no_stack_protector, target("rdrnd"))) bool rdrandStep(std::uint64_t& value) noexcept {
+    unsigned long long step = 0;
+    const bool ready = __builtin_ia32_rdrand64_step(&step) != 0;
+    value = step;
+    return ready;
+}
+
+__attribute__((no_stack_protector)) std::uint64_t hardwareRandom() noexcept {
     if (!cpuHasRdrand()) {
         return 0;
     }
-    unsigned long long value = 0;
-    // RDRAND may come back empty for a moment; a few tries are what Intel advises.
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        if (__builtin_ia32_rdrand64_step(&value)) {
-            return value;
-        }
-    }
-    return 0;
+    return kv528::takeHardwareRandom(rdrandStep).value_or(0);
 }
 
 // Runs before the C++ constructors of the program (priority 101, the first
-// a program may use), so that nearly every protected frame starts with the
-// final guard. It has no guarded frame of its own.
+// a program may use), so that nearly every protected frame starts with a
+// guard of this process. It has no guarded frame of its own.
 __attribute__((constructor(101), no_stack_protector)) void seedStackGuard() noexcept {
     FILETIME systemTime{};
     ::GetSystemTimeAsFileTime(&systemTime);
@@ -72,10 +80,7 @@ __attribute__((constructor(101), no_stack_protector)) void seedStackGuard() noex
         static_cast<std::uint64_t>(counter.QuadPart) << 32 ^ static_cast<std::uint64_t>(counter.QuadPart);
     guard ^= reinterpret_cast<std::uintptr_t>(&onTheStack);  // where the stack landed
     guard ^= hardwareRandom();
-    if (guard == 0) {
-        guard = 0x2b992ddfa232ULL;
-    }
-    __stack_chk_guard = guard;
+    __stack_chk_guard = kv528::storedStackGuard(guard);
 }
 
 }  // namespace
@@ -91,3 +96,31 @@ __attribute__((constructor(101), no_stack_protector)) void seedStackGuard() noex
 [[noreturn]] __attribute__((no_stack_protector)) void __chk_fail() { fastFail(kFastFailRangeCheckFailure); }
 
 }  // extern "C"
+
+namespace kv528::win32 {
+
+namespace {
+
+// BCryptGenRandom (bcrypt.h), looked up so that bcrypt.dll is not bound
+// when the program loads.
+using GenRandomFunction = LONG(WINAPI*)(void* algorithm, unsigned char* buffer, ULONG size, ULONG flags);
+constexpr ULONG kUseSystemPreferredRng = 0x00000002;  // BCRYPT_USE_SYSTEM_PREFERRED_RNG
+
+}  // namespace
+
+// "LoadLibraryExW function": with LOAD_LIBRARY_SEARCH_SYSTEM32 the system
+// folder is searched for the library and its dependencies, and no other,
+// whatever the process's search order is ("Dynamic-Link Library Security"). A system without that flag
+// (Windows 7 without its update) fails the load, and the guard stays as seeded.
+__attribute__((no_stack_protector)) void addSystemRandomToStackGuard() noexcept {
+    // Not needed again; the process's other uses load it for themselves.
+    const UniqueModule bcrypt(::LoadLibraryExW(L"bcrypt.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
+    std::uint64_t random = 0;
+    const auto genRandom = systemFunction<GenRandomFunction>(bcrypt.get(), "BCryptGenRandom");
+    if (genRandom != nullptr && genRandom(nullptr, reinterpret_cast<unsigned char*>(&random), sizeof random,
+                                          kUseSystemPreferredRng) >= 0) {
+        __stack_chk_guard = storedStackGuard(__stack_chk_guard ^ random);
+    }
+}
+
+}  // namespace kv528::win32

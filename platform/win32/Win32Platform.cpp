@@ -18,8 +18,9 @@ struct Win32Platform::Parts {
     struct ProcessSettings {
         ProcessSettings() {
             win32::restrictDllSearchToSystemFolder();
-            win32::declareDpiAwareness();
+            dpiAwareness = win32::declareDpiAwareness();
         }
+        win32::DpiAwareness dpiAwareness;
     } processSettings;
 
     win32::Win32Window window;

@@ -40,41 +40,55 @@ def assert_capture_failure_box(box, panel):
     assert box["owner"] == panel["hwnd"]
 
 
-def test_full_disk_ends_with_the_error_box_and_keeps_every_earlier_capture(kv528, display, prefix, test_dir):
+def put_desktop_on(prefix, windows_path):
+    """Makes a folder the user's Desktop, as the shell finds it."""
+    for key in ("User Shell Folders", "Shell Folders"):
+        prefix.wine("reg", "add", f"HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\{key}",
+                    "/v", "Desktop", "/t", "REG_EXPAND_SZ" if key == "User Shell Folders" else "REG_SZ",
+                    "/d", windows_path, "/f")
+
+
+@pytest.mark.parametrize("where", ["linked-folder", "drive-letter"])
+def test_full_disk_ends_with_the_error_box_and_leaves_only_the_earlier_captures_whole(kv528, display, prefix,
+                                                                                      test_dir, where):
     disk = os.path.join(test_dir, "small-disk")
     with small_disk(disk, "8m"):
-        # The default save folder lives on the small disk.
-        os.symlink(disk, os.path.join(prefix.desktop, "kv528"))
+        if where == "linked-folder":
+            # The default save folder is a link on the Desktop to the small disk.
+            os.symlink(disk, os.path.join(prefix.desktop, "kv528"))
+            folder = disk
+        else:
+            # The small disk is drive Q:, and the Desktop (with the default save folder) lies on it.
+            prefix.add_drive("Q", disk, "hd")
+            os.makedirs(os.path.join(disk, "Desktop"))
+            put_desktop_on(prefix, "Q:\\Desktop")
+            folder = os.path.join(disk, "Desktop", "kv528")
         start_capture(kv528, display)
-        poll(lambda: len([n for n in capture_names(disk) if decodes(os.path.join(disk, n))]) >= 2, 15, 0.05,
+        assert os.path.isdir(folder)
+        poll(lambda: len([n for n in capture_names(folder) if decodes(os.path.join(folder, n))]) >= 2, 15, 0.05,
              "two capture files")
         # Room for one more bitmap file and about two captures: the disk
         # runs full within the next few cycles.
-        used = sum(os.path.getsize(os.path.join(disk, n)) for n in capture_names(disk))
-        largest = max(os.path.getsize(os.path.join(disk, n)) for n in capture_names(disk))
+        used = sum(os.path.getsize(os.path.join(folder, n)) for n in capture_names(folder))
+        largest = max(os.path.getsize(os.path.join(folder, n)) for n in capture_names(folder))
         resize_disk(disk, used + BITMAP_FILE_BYTES + 2 * largest)
         box = wait_box_titled(kv528, "提示", timeout=15)
         assert_capture_failure_box(box, kv528.main_window())
-        written = capture_names(disk)
+        at_the_box = sorted(os.listdir(folder))
         # No room left for another bitmap file: the disk, not something else, was full.
         free = os.statvfs(disk).f_bavail * os.statvfs(disk).f_frsize
         assert free < BITMAP_FILE_BYTES
 
         kv528.click_box_button(box, "OK")
         assert kv528.wait_exit(timeout=10) == 0
-        assert capture_names(disk) == written
-
-        # Every capture before the failed one is whole; the failed one holds
-        # the start of its bitmap file, as the cycle left it.
-        whole = [n for n in written if decodes(os.path.join(disk, n))]
-        assert len(whole) >= 2, written
-        assert whole == written[:len(whole)]
-        broken = written[len(whole):]
-        assert len(broken) <= 1, written
-        for name in broken:
-            with open(os.path.join(disk, name), "rb") as f:
-                head = f.read(2)
-            assert head in (b"BM", b""), (name, head)
+        # Every capture before the failed one is whole, and the failed one
+        # left nothing: no bitmap file cut short, no empty file.
+        left = sorted(os.listdir(folder))
+        assert left == at_the_box, (left, at_the_box)
+        assert len(left) >= 2, left
+        assert left == capture_names(folder), left
+        broken = [n for n in left if not decodes(os.path.join(folder, n))]
+        assert not broken, (broken, left)
 
 
 def test_save_folder_deleted_during_capture_is_made_again_by_the_next_cycle(kv528, display, prefix, save_folder):

@@ -424,6 +424,55 @@ TEST_F(CaptureCycle, DeletedSaveFolderIsMadeAgainBeforeTheNextCapture) {
     EXPECT_EQ(state.CaptureCount, 2);
 }
 
+// While the screen cannot be read (the lock screen, a UAC prompt) no file
+// is written: no white picture under a capture's name, the count stays, the
+// timer runs on and capture comes back by itself with the screen.
+TEST_F(CaptureCycle, AScreenThatCannotBeReadGivesNoCaptureAndCaptureComesBackByItself) {
+    pressStart();
+    fake.advance(1000);
+    ASSERT_EQ(captureFiles().size(), 1u);
+    fake.screen.readable = false;
+    fake.log.clear();
+    fake.advance(3000);
+    EXPECT_EQ(captureFiles().size(), 1u);
+    EXPECT_EQ(state.CaptureCount, 1);
+    EXPECT_TRUE(window->timerScreen.enabled());
+    EXPECT_TRUE(fake.window.boxes.empty());
+    EXPECT_EQ(fake.countLog("BitBlt fails"), 3u);
+    EXPECT_EQ(fake.screen.liveDCs, 0);
+    EXPECT_EQ(fake.screen.liveBitmaps, 0);
+    for (const std::string& entry : fake.log) {
+        EXPECT_EQ(entry.rfind("CreateFile", 0), std::string::npos) << entry;
+    }
+
+    fake.screen.readable = true;
+    fake.advance(1000);
+    EXPECT_EQ(captureFiles().size(), 2u);
+    EXPECT_EQ(state.CaptureCount, 2);
+    const Bitmap capture = decodeJpeg(fake.files.files.at(capturePath("20240201000003")));
+    EXPECT_TRUE(near(capture.at(5, 5), fake.screen.picture.at(5, 5), 24));
+}
+
+// Every way capture stops lets the screen's read go (pause, the exit
+// question, the batch prompt); captures themselves do not.
+TEST_F(CaptureCycle, EveryStopOfCaptureLetsTheScreenReadGo) {
+    pressStart();
+    fake.advance(3000);
+    EXPECT_EQ(fake.screen.captureStops, 0);
+    clickPause();
+    EXPECT_EQ(fake.screen.captureStops, 1);
+    clickPause();
+    fake.advance(1000);
+    fake.window.answerBox = [](const BoxCall&) { return BoxResult::No; };
+    clickExit();
+    EXPECT_EQ(fake.screen.captureStops, 2);
+    EXPECT_TRUE(window->timerScreen.enabled());
+    state.CaptureCount = kBatchSize - 1;
+    fake.advance(1000);  // the batch prompt, answered No
+    EXPECT_EQ(fake.screen.captureStops, 3);
+    EXPECT_FALSE(window->timerScreen.enabled());
+}
+
 TEST_F(CaptureCycle, TwoCapturesInOneSecondShareTheNameAndBothCount) {
     window->timerScreenTimer();
     fake.screen.picture.reset(1024, 768, Pixel{0, 0, 0, 0});
@@ -434,10 +483,11 @@ TEST_F(CaptureCycle, TwoCapturesInOneSecondShareTheNameAndBothCount) {
     EXPECT_TRUE(near(capture.at(5, 5), Pixel{0, 0, 0, 0}, 8));  // the later one replaced it
 }
 
-// A failure after the bitmap step leaves the bitmap file at the capture
-// path: at the screen's depth, with the colour table at 8 bits or fewer,
-// holding the screen.
-TEST(CaptureCycleBytes, TheBitmapFileLeftByAFailureIsAtTheScreensDepth) {
+// The bitmap file the path holds for a moment is at the screen's depth, with
+// the colour table at 8 bits or fewer, and holds the screen. (Read as it was
+// written: the cycle fails at the watermark, so nothing is encoded, and the
+// file goes with the failure.)
+TEST(CaptureCycleBytes, TheBitmapFileIsAtTheScreensDepth) {
     struct Case {
         int depth;
         std::uint32_t pixelOffset;
@@ -452,10 +502,16 @@ TEST(CaptureCycleBytes, TheBitmapFileLeftByAFailureIsAtTheScreensDepth) {
         s.startProgram();
         s.window->ImgPngOne.picture = std::make_shared<ThrowingPicture>();
         fake.window.answerBox = [](const BoxCall&) { return BoxResult::Ok; };
+        std::vector<std::uint8_t> file;
+        fake.files.afterFileChange = [&](const std::string& path) {
+            if (file.empty()) {
+                file = fake.files.files.at(path);
+            }
+        };
         s.window->timerScreenTimer();
         ASSERT_TRUE(s.window->terminated()) << c.depth;
+        EXPECT_TRUE(s.captureFiles().empty()) << c.depth;
 
-        const auto& file = fake.files.files.at(s.saveDir() + "\\kv528_20240131120000.jpg");
         ASSERT_EQ(file.size(), c.fileBytes) << c.depth;
         const auto field = [&](std::size_t at, int bytes) {
             std::uint32_t value = 0;
@@ -485,38 +541,39 @@ TEST(CaptureCycleBytes, TheBitmapFileLeftByAFailureIsAtTheScreensDepth) {
 struct FailureCase {
     const char* name;
     void (*arrange)(FakePlatform&, TfrmMain&, const std::string& saveDir);
-    // What the capture path holds afterwards: nothing, the bitmap file of
-    // the plain screen, its start, or an empty file.
-    enum { Nothing, Bitmap, PartOfBitmap, Empty } left;
+    // Whether the failed cycle had opened its file, which must be gone.
+    enum { NeverOpened, Opened } file;
 };
 
-TEST_F(CaptureCycle, EveryFailureEndsTheSameWayAndKeepsWhatWasWritten) {
+// Every failure shows the one message and ends the program; the file the
+// failed capture opened is gone, and the captures before it stay whole.
+TEST_F(CaptureCycle, EveryFailureEndsTheSameWayAndLeavesNoFileOfItsOwn) {
     const FailureCase cases[] = {
         {"folder cannot be made",
          [](FakePlatform& p, TfrmMain&, const std::string& dir) {
              p.files.folders.erase(dir);
              p.files.failingCreations.insert(dir);
          },
-         FailureCase::Nothing},
+         FailureCase::NeverOpened},
         {"watermark cannot be drawn",
          [](FakePlatform&, TfrmMain& w, const std::string&) {
              w.ImgPngOne.picture = std::make_shared<ThrowingPicture>();
          },
-         FailureCase::Bitmap},
+         FailureCase::Opened},
         {"watermark drawn in part before its drawing fails",
          [](FakePlatform&, TfrmMain& w, const std::string&) {
              w.ImgPngOne.picture = std::make_shared<HalfDrawnPicture>();
          },
-         FailureCase::Bitmap},
+         FailureCase::Opened},
         {"encoder refuses the picture",
          [](FakePlatform& p, TfrmMain&, const std::string&) {
              p.screen.picture.reset(65501, 2);  // wider than a JPEG can be
              paintTestPattern(p.screen.picture);
          },
-         FailureCase::Bitmap},
+         FailureCase::Opened},
         {"disk full while writing the bitmap file",
          [](FakePlatform& p, TfrmMain&, const std::string&) { p.files.failWriteAfter = 1; },
-         FailureCase::PartOfBitmap},
+         FailureCase::Opened},
         {"bitmap file read back longer than written",
          [](FakePlatform& p, TfrmMain&, const std::string&) {
              p.files.afterFileChange = [&p](const std::string& path) {
@@ -524,22 +581,22 @@ TEST_F(CaptureCycle, EveryFailureEndsTheSameWayAndKeepsWhatWasWritten) {
                  p.files.afterFileChange = nullptr;
              };
          },
-         FailureCase::Bitmap},
+         FailureCase::Opened},
         {"capture name planted as a link to a file elsewhere",
          [](FakePlatform& p, TfrmMain&, const std::string& dir) {
              p.files.files["C:\\Users\\player\\Documents\\notes.txt"] = {'n', 'o', 't', 'e', 's'};
-             p.files.links[dir + "\\kv528_20240131120001.jpg"] = "C:\\Users\\player\\Documents\\notes.txt";
+             p.files.links[dir + "\\kv528_20240131120002.jpg"] = "C:\\Users\\player\\Documents\\notes.txt";
          },
-         FailureCase::Nothing},
+         FailureCase::NeverOpened},
         {"save folder on a share that went away before the read-back",
          [](FakePlatform& p, TfrmMain&, const std::string& dir) {
              p.files.foldersOffLocalDisks.insert(dir);
              p.files.sharesGone = true;
          },
-         FailureCase::Bitmap},
+         FailureCase::Opened},
         {"disk full while writing the JPEG",
          [](FakePlatform& p, TfrmMain&, const std::string&) { p.files.failWriteAfter = 2; },
-         FailureCase::Empty},
+         FailureCase::Opened},
     };
     for (const FailureCase& c : cases) {
         ProgramSession run;
@@ -548,6 +605,12 @@ TEST_F(CaptureCycle, EveryFailureEndsTheSameWayAndKeepsWhatWasWritten) {
         run.startProgram();
         p.window.boxes.clear();
         const std::string dir = run.saveDir();
+        clickOn(p, "btnScreen");
+        p.advance(1000);
+        const std::string earlier = dir + "\\kv528_20240131120001.jpg";
+        ASSERT_EQ(run.captureFiles(), std::vector<std::string>{earlier}) << c.name;
+        const std::vector<std::uint8_t> earlierBytes = p.files.files.at(earlier);
+
         c.arrange(p, *run.window, dir);
         bool timerWasOffAtTheBox = false;
         p.window.answerBox = [&](const BoxCall&) {
@@ -555,7 +618,7 @@ TEST_F(CaptureCycle, EveryFailureEndsTheSameWayAndKeepsWhatWasWritten) {
             p.advance(5000);  // the box stays open for several periods
             return BoxResult::Ok;
         };
-        clickOn(p, "btnScreen");
+        p.log.clear();
         p.advance(1000);
 
         ASSERT_EQ(p.window.boxes.size(), 1u) << c.name;
@@ -566,46 +629,39 @@ TEST_F(CaptureCycle, EveryFailureEndsTheSameWayAndKeepsWhatWasWritten) {
         EXPECT_EQ(p.window.boxes[0].owner, BoxOwner::MainWindow);
         EXPECT_TRUE(timerWasOffAtTheBox) << c.name;
         EXPECT_TRUE(p.window.quitRequested) << c.name;
-        EXPECT_EQ(run.state.CaptureCount, 0) << c.name;
+        EXPECT_EQ(run.state.CaptureCount, 1) << c.name;
         EXPECT_EQ(p.screen.liveDCs, 0) << c.name;
         EXPECT_EQ(p.screen.liveBitmaps, 0) << c.name;
 
-        const std::string path = dir + "\\kv528_20240131120001.jpg";
+        const std::string path = dir + "\\kv528_20240131120002.jpg";
         for (const auto& [link, target] : p.files.links) {
             EXPECT_EQ(p.files.files.at(target), (std::vector<std::uint8_t>{'n', 'o', 't', 'e', 's'}))
                 << c.name << ": the file a link leads to is untouched";
         }
-        if (p.files.files.count(path) && p.files.files.at(path).size() >= 2) {
-            EXPECT_FALSE(p.files.files.at(path)[0] == 0xFF && p.files.files.at(path)[1] == 0xD8)
-                << c.name << ": a JPEG cut short is left at the path";
-        }
-        switch (c.left) {
-            case FailureCase::Nothing: EXPECT_FALSE(p.files.files.count(path)) << c.name; break;
-            case FailureCase::Bitmap: {
-                ASSERT_TRUE(p.files.files.count(path)) << c.name;
-                Bitmap back;
-                readBmpFile(p.files.files.at(path), back);
-                for (int y = 0; y < back.height(); ++y)
-                    for (int x = 0; x < back.width(); ++x)
-                        back.at(x, y).extra = 0;
-                EXPECT_TRUE(back == p.screen.picture) << c.name << ": the file holds the plain screen";
-                break;
-            }
-            case FailureCase::PartOfBitmap: {
-                ASSERT_TRUE(p.files.files.count(path)) << c.name;
-                const auto& file = p.files.files.at(path);
-                ASSERT_GE(file.size(), 2u) << c.name;
-                EXPECT_EQ(file[0], 'B') << c.name;
-                EXPECT_EQ(file[1], 'M') << c.name;
-                EXPECT_LT(file.size(), 54u + 1024 * 768 * 4) << c.name;
-                break;
-            }
-            case FailureCase::Empty:
-                ASSERT_TRUE(p.files.files.count(path)) << c.name;
-                EXPECT_TRUE(p.files.files.at(path).empty()) << c.name;
-                break;
-        }
+        EXPECT_FALSE(p.files.files.count(path)) << c.name << ": the failed capture left a file";
+        EXPECT_EQ(run.captureFiles(), std::vector<std::string>{earlier}) << c.name;
+        EXPECT_TRUE(p.files.files.at(earlier) == earlierBytes)
+            << c.name << ": the earlier capture is untouched";
+        // Removed through its own handle, not by name, and only when it was opened.
+        EXPECT_EQ(p.countLog("SetFileInformationByHandle " + path + " delete"),
+                  c.file == FailureCase::Opened ? 1u : 0u)
+            << c.name;
     }
+}
+
+// Two captures in one second share a name and the later replaces the
+// earlier from the moment it empties the file; when the later one fails, the
+// name holds neither: the earlier's bytes were given up, and the later's are
+// no picture.
+TEST_F(CaptureCycle, ALaterCaptureOfTheSameSecondThatFailsLeavesNoFileUnderTheName) {
+    window->timerScreenTimer();
+    ASSERT_EQ(captureFiles(), std::vector<std::string>{capturePath("20240131235958")});
+    window->ImgPngOne.picture = std::make_shared<ThrowingPicture>();
+    fake.window.answerBox = [](const BoxCall&) { return BoxResult::Ok; };
+    window->timerScreenTimer();
+    EXPECT_TRUE(window->terminated());
+    EXPECT_TRUE(captureFiles().empty());
+    EXPECT_EQ(state.CaptureCount, 1);
 }
 
 // Memory that runs out anywhere in a cycle, from its very first allocation

@@ -18,6 +18,7 @@
 #include "base/PathFailures.h"
 #include "platform/win32/CodePage.h"
 #include "platform/win32/Handles.h"
+#include "platform/win32/ProcessSettings.h"
 #include "platform/win32/Win32Platform.h"
 #include "platform/win32/ScreenCapture.h"
 #include "platform/win32/SessionInstance.h"
@@ -114,10 +115,12 @@ std::span<const std::uint8_t> bytesOf(const std::string& text) {
 }
 
 // The file as a viewer sees it that opens it for reading and lets others
-// write (as one must, to open a file that another program is writing);
-// "(cannot open)" when it cannot.
+// write and delete it (as one must, to open a file that another program
+// holds with those rights, as a capture is held); "(cannot open)" when it
+// cannot.
 std::string viewedBytes(const std::string& path) {
-    const win32::UniqueFile file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+    const win32::UniqueFile file(::CreateFileA(path.c_str(), GENERIC_READ,
+                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
         return "(cannot open)";
@@ -165,6 +168,28 @@ void checkReadWriteFile(const Platform& platform, const std::string& root, bool 
     check(readBytes(platform, path) == "jpeg", "the file ends where the last write after startOver ended");
 }
 
+// A capture given up after a failure goes through its own handle: its name
+// is gone once the handle is let go, also where an earlier file of the same
+// name (a capture of the same second) had stood, and no other file goes.
+void checkDiscard(const Platform& platform, const std::string& root) {
+    const std::string path = root + "\\given-up.jpg";
+    const std::string neighbour = root + "\\neighbour.jpg";
+    writeBytes(platform, neighbour, "a capture");
+    for (const bool earlier : {false, true}) {
+        const std::string what = earlier ? " (where a file stood before)" : " (a new file)";
+        if (earlier) {
+            writeBytes(platform, path, "an earlier capture");
+        }
+        {
+            const std::unique_ptr<ReadWriteFile> file = platform.files.createReadWriteFile(path);
+            file->write(bytesOf("a bitmap file cut short"));
+            file->discard();
+        }
+        check(!platform.files.fileExists(path), "discard removes the file through its handle" + what);
+    }
+    check(readBytes(platform, neighbour) == "a capture", "discard leaves other files alone");
+}
+
 // A capture name planted as a second name of another file is refused before
 // anything is emptied or written; a plain file of its own is replaced.
 void checkLinkedNames(const Platform& platform, const std::string& root) {
@@ -198,6 +223,7 @@ void checkFiles(const Platform& platform, const std::string& root) {
     check(buffer.size() == 2 && buffer.data() == storage, "readFile keeps the buffer's storage");
 
     checkReadWriteFile(platform, root, true);
+    checkDiscard(platform, root);
     checkLinkedNames(platform, root);
 
     const std::string createText =
@@ -566,6 +592,28 @@ void checkLibrarySearch() {
     ::DeleteFileW(planted.c_str());
 }
 
+// This program has no manifest that declares an awareness. Asked before
+// anything has loaded user32, as at the program's start, the platform's call
+// reaches the system and leaves the process per-monitor aware (Wine makes
+// every process per-monitor aware and refuses to change it; Windows takes
+// the call).
+void checkDpiAwareness(const win32::DpiAwareness& awareness) {
+    using win32::DpiAwarenessAnswer;
+    check(awareness.answer == DpiAwarenessAnswer::PerMonitor ||
+              awareness.answer == DpiAwarenessAnswer::AlreadyDeclared,
+          "the density awareness is asked of the system before anything else loads user32");
+    using GetContextFunction = HANDLE(WINAPI*)();
+    using GetAwarenessFunction = int(WINAPI*)(HANDLE);
+    const HMODULE user32 = awareness.user32.get();
+    const auto getContext = reinterpret_cast<GetContextFunction>(
+        reinterpret_cast<void (*)()>(::GetProcAddress(user32, "GetThreadDpiAwarenessContext")));
+    const auto getAwareness = reinterpret_cast<GetAwarenessFunction>(
+        reinterpret_cast<void (*)()>(::GetProcAddress(user32, "GetAwarenessFromDpiAwarenessContext")));
+    constexpr int kPerMonitorAware = 2;  // DPI_AWARENESS_PER_MONITOR_AWARE
+    check(getContext != nullptr && getAwareness != nullptr && getAwareness(getContext()) == kPerMonitorAware,
+          "the process is per-monitor aware");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -574,6 +622,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string root = argv[1];
+    const win32::DpiAwareness awareness = win32::declareDpiAwareness();
     const Win32Platform win32;
     const Platform& platform = win32.platform();
     platform.window.initialiseCom();
@@ -589,6 +638,7 @@ int main(int argc, char** argv) {
         checkProfile(platform, root);
         checkCodePage(platform);
         checkLibrarySearch();
+        checkDpiAwareness(awareness);
         checkScreenCapture(platform);
         checkWindowAndCapture(platform);
         checkSessionInstance();
