@@ -48,14 +48,7 @@ public:
     void FileCopy(const std::string& source, const std::string& destination) override;
 
 private:
-    struct VolumeKind {
-        std::wstring root;
-        std::uint64_t askedAtMs;  // GetTickCount64
-        bool onLocalFixedDisk;
-    };
-
     const Win32Window& window_;
-    std::optional<VolumeKind> lastVolume_;  // of the last file created
 };
 
 }  // namespace kv528::win32
