@@ -279,15 +279,27 @@ std::unique_ptr<ReadWriteFile> Win32Files::createReadWriteFile(const std::string
     }
 }
 
-void Win32Files::readFile(const std::string& path, std::vector<std::uint8_t>& into) {
+void Win32Files::readFile(const std::string& path, std::vector<std::uint8_t>& into, std::size_t atMost) {
     const UniqueFile file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                         FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
         throwLastError(TextId::CannotOpenFile, path);
     }
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(file.get(), &size)) {
+        throwLastError(TextId::CannotReadFile, path);
+    }
+    // What the handle says now bounds the read: a file that grows meanwhile
+    // is read as it was, and one larger than `atMost` only that far.
+    const std::size_t taken = static_cast<std::size_t>(
+        std::min<unsigned long long>(static_cast<unsigned long long>(size.QuadPart), atMost));
+    if (taken > into.max_size()) {
+        ::SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        throwLastError(TextId::CannotReadFile, path);
+    }
     // resize keeps the vector's storage, so a buffer read into every
     // second is not allocated afresh.
-    into.resize(readableSize(file.get(), into.max_size(), path));
+    into.resize(taken);
     readInto(file.get(), into, path);
 }
 
@@ -302,12 +314,18 @@ bool Win32Files::fileExists(const std::string& path) {
 }
 
 std::optional<std::uint64_t> Win32Files::fileSize(const std::string& path) {
-    WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ||
-        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    // Asked of the file opened, not of its directory entry: a symbolic link's
+    // entry gives the link's own size, while opening and copying follow it
+    // ("GetFileAttributesExA function", "Symbolic Link Effects on File
+    // Systems Functions"). A folder does not open without backup semantics.
+    const UniqueFile file(::CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER size{};
+    if (!file || !::GetFileSizeEx(file.get(), &size)) {
         return std::nullopt;
     }
-    return (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+    return static_cast<std::uint64_t>(size.QuadPart);
 }
 
 void Win32Files::writeProfileString(const std::string& file, const std::string& section,

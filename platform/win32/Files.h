@@ -33,7 +33,7 @@ public:
     std::optional<std::uint64_t> fileSize(const std::string& path) override;
     void makeFolder(const std::string& path) override;
     std::unique_ptr<ReadWriteFile> createReadWriteFile(const std::string& path) override;
-    void readFile(const std::string& path, std::vector<std::uint8_t>& into) override;
+    void readFile(const std::string& path, std::vector<std::uint8_t>& into, std::size_t atMost) override;
 
     // --- ProfileStore: a Windows private profile written through the
     // system, which caches it until flushed ---

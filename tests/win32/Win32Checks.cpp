@@ -59,7 +59,7 @@ void writeBytes(const Platform& platform, const std::string& path, const std::st
 
 std::string readBytes(const Platform& platform, const std::string& path) {
     std::vector<std::uint8_t> bytes;
-    platform.files.readFile(path, bytes);
+    platform.files.readFile(path, bytes, SIZE_MAX);
     return {bytes.begin(), bytes.end()};
 }
 
@@ -236,8 +236,16 @@ void checkFiles(const Platform& platform, const std::string& root) {
     std::vector<std::uint8_t> buffer;
     buffer.reserve(4096);
     const std::uint8_t* storage = buffer.data();
-    platform.files.readFile(root + "\\data.bin", buffer);
+    platform.files.readFile(root + "\\data.bin", buffer, SIZE_MAX);
     check(buffer.size() == 2 && buffer.data() == storage, "readFile keeps the buffer's storage");
+
+    writeBytes(platform, root + "\\long.bin", "abcdef");
+    std::vector<std::uint8_t> start;
+    platform.files.readFile(root + "\\long.bin", start, 3);
+    check(std::string(start.begin(), start.end()) == "abc", "readFile takes no more than it is allowed");
+    check(platform.files.fileSize(root + "\\long.bin") == 6u && !platform.files.fileSize(root + "\\one") &&
+              !platform.files.fileSize(root + "\\nothing"),
+          "fileSize tells a file's size, and none of a folder or of nothing");
 
     checkReadWriteFile(platform, root, true, "local disk");
     checkDiscard(platform, root);
