@@ -75,6 +75,13 @@ void CaptureCycle::runSteps(CycleBuffers& buffers) {
     const LocalDateTime stamp = services_.clock.localDateTime();
 
     const std::unique_ptr<ScreenImage> screen = services_.screen.captureScreen(services_.screen.screenSize());
+    if (!screen) {
+        // A screen that could not be read (the secure desktop while the
+        // player is away) gives no file: a capture named after this second
+        // that did not show the screen would be a wrong one. The count stays,
+        // the timer runs on, and the capture comes back with the screen.
+        return;
+    }
 
     const std::string path = joinPath(services_.codePage, saveDir, captureFileName(stamp));
     {

@@ -48,11 +48,19 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "downloads: makensis failed (${status})")
 endif()
 
-# The files at the top of the zip: unpacked into a folder, they are ready to run.
+# The zip holds one folder, kv528, with the files in it: unpacked anywhere, it makes
+# one folder ready to run and scatters nothing beside the user's other files. Named
+# kv528, it is also the folder setup takes as the program's own.
+set(staging "${OUT}/zip-staging")
+file(MAKE_DIRECTORY "${staging}/kv528")
+foreach(name IN LISTS present)
+  file(COPY "${RELEASE}/${name}" DESTINATION "${staging}/kv528")
+endforeach()
 execute_process(
-  COMMAND "${CMAKE_COMMAND}" -E tar cf "${OUT}/${zip}" --format=zip ${present}
-  WORKING_DIRECTORY "${RELEASE}"
+  COMMAND "${CMAKE_COMMAND}" -E tar cf "${OUT}/${zip}" --format=zip kv528
+  WORKING_DIRECTORY "${staging}"
   RESULT_VARIABLE status)
+file(REMOVE_RECURSE "${staging}")
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "downloads: the zip could not be made (${status})")
 endif()

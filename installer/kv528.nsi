@@ -51,7 +51,10 @@ RequestExecutionLevel user
 AllowSkipFiles off
 
 !define PRODUCT "kv528"
+; The maker's website: the version records' company field and the installed programs'
+; link; the list shows the publisher by name.
 !define MAKER "http://kv528.example"
+!define PUBLISHER "The kv528 developers"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
 ; Names of the program's own, so they never stand for another program's files.
 !define UNINSTALLER "kv528-uninstall.exe"
@@ -78,6 +81,9 @@ BrandingText "${PRODUCT} ${KV528_VERSION}"
 !define MUI_ABORTWARNING
 !define MUI_COMPONENTSPAGE_NODESC
 
+; The first page says what kv528 does, for a player who got the setup program alone.
+!define MUI_WELCOMEPAGE_TEXT "$(Welcome)"
+!insertmacro MUI_PAGE_WELCOME
 !define MUI_PAGE_CUSTOMFUNCTION_LEAVE OwnFolderOnPage
 ; Which folder names work depends on the Windows: said where the folder is chosen.
 !define MUI_DIRECTORYPAGE_TEXT_TOP "$(FolderNames)"
@@ -90,11 +96,27 @@ BrandingText "${PRODUCT} ${KV528_VERSION}"
 
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
+; What the uninstaller kept of the user's and where, worked out as it ends.
+Var Kept
+!define MUI_FINISHPAGE_TEXT "$Kept"
+!insertmacro MUI_UNPAGE_FINISH
 
 ; The pages follow the system's language; any other language than these gets the first.
 !insertmacro MUI_LANGUAGE "English"
 !insertmacro MUI_LANGUAGE "SimpChinese"
 
+LangString Welcome ${LANG_ENGLISH} "kv528 keeps a running record of your game screen: after you press its start button, it saves the whole screen once a second as a JPEG picture with a watermark at its centre, into a folder of your choice (kv528 on your Desktop unless you pick another).$\r$\n$\r$\nClick Next to continue."
+LangString Welcome ${LANG_SIMPCHINESE} "kv528 为您的游戏画面留下连续的记录：按下它的开始按钮后，它每秒把整个屏幕保存为一张中央带水印的 JPEG 图片，放进您选择的文件夹（默认是桌面上的 kv528 文件夹）。$\r$\n$\r$\n点击“下一步”继续。"
+LangString KeptIntro ${LANG_ENGLISH} "kv528 has been removed. What is yours stays where it is (delete it yourself if you no longer want it):"
+LangString KeptIntro ${LANG_SIMPCHINESE} "kv528 已卸载。属于您的文件仍留在原处（如不再需要，请自行删除）："
+LangString KeptNothing ${LANG_ENGLISH} "kv528 has been removed. It left no captures, settings or watermark copy behind."
+LangString KeptNothing ${LANG_SIMPCHINESE} "kv528 已卸载。没有留下截图、设置或水印副本。"
+LangString KeptCaptures ${LANG_ENGLISH} "Captures:"
+LangString KeptCaptures ${LANG_SIMPCHINESE} "截图："
+LangString KeptSettings ${LANG_ENGLISH} "Settings (Config.ini):"
+LangString KeptSettings ${LANG_SIMPCHINESE} "设置（Config.ini）："
+LangString KeptWatermark ${LANG_ENGLISH} "Watermark copy (games_kv.dll):"
+LangString KeptWatermark ${LANG_SIMPCHINESE} "水印副本（games_kv.dll）："
 LangString SectionProgram ${LANG_ENGLISH} "kv528 (required)"
 LangString SectionProgram ${LANG_SIMPCHINESE} "kv528（必需）"
 LangString SectionDesktop ${LANG_ENGLISH} "Desktop shortcut"
@@ -604,7 +626,7 @@ Section "!$(SectionProgram)" SecProgram
 
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${KV528_VERSION}"
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "${MAKER}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "URLInfoAbout" "${MAKER}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\kv528.exe"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
@@ -663,6 +685,84 @@ SectionEnd
   ${EndIf}
 !macroend
 
+; The folder $0 as kv528 wrote it into Config.ini: in UTF-8 where Windows gave the
+; program that code page, which this uninstaller's ANSI reading (the system's code page)
+; garbles; the bytes read back, taken as UTF-8, give the name again. $0 stays as it is
+; when they are not UTF-8.
+!define CP_ACP 0
+!define CP_UTF8 65001
+!define MB_ERR_INVALID_CHARS 8
+Function un.AsWrittenByTheProgram
+  Push $1
+  Push $2
+  Push $3
+  System::Call 'kernel32::WideCharToMultiByte(i ${CP_ACP}, i 0, w r0, i -1, p 0, i 0, p 0, p 0) i .r1'
+  ${If} $1 > 0
+    System::Alloc $1
+    Pop $2
+    System::Call 'kernel32::WideCharToMultiByte(i ${CP_ACP}, i 0, w r0, i -1, p r2, i r1, p 0, p 0) i .r1'
+    System::Call 'kernel32::MultiByteToWideChar(i ${CP_UTF8}, i ${MB_ERR_INVALID_CHARS}, p r2, i -1, w .r3, i ${NSIS_MAX_STRLEN}) i .r1'
+    ${If} $1 > 0
+      StrCpy $0 $3
+    ${EndIf}
+    System::Free $2
+  ${EndIf}
+  Pop $3
+  Pop $2
+  Pop $1
+FunctionEnd
+
+; Adds a line "$1 $0" to what the uninstaller kept.
+Function un.NoteKept
+  DetailPrint "Kept: $1 $0"
+  StrCpy $Kept "$Kept$\r$\n$1 $0"
+FunctionEnd
+
+; What stays of the user's after the uninstall, and where: the captures (the folder on
+; the Desktop the program saves into by default, and the one chosen in Config.ini), the
+; settings file and the watermark copies.
+Function un.SayWhatWasKept
+  StrCpy $Kept ""
+  StrCpy $1 "$(KeptCaptures)"
+  StrCpy $0 "$DESKTOP\${PRODUCT}"
+  ${If} ${FileExists} "$0\*.*"
+    Call un.NoteKept
+  ${EndIf}
+  ReadINIStr $0 "$INSTDIR\Config.ini" "setting" "FileSavePath"
+  ${If} $0 != ""
+    StrCpy $2 $0 1 -1
+    ${If} $2 == "\"
+      StrCpy $0 $0 -1
+    ${EndIf}
+    ${IfNot} ${FileExists} "$0\*.*"
+      Call un.AsWrittenByTheProgram
+    ${EndIf}
+    ${If} ${FileExists} "$0\*.*"
+    ${AndIf} $0 != "$DESKTOP\${PRODUCT}"
+      Call un.NoteKept
+    ${EndIf}
+  ${EndIf}
+  StrCpy $1 "$(KeptSettings)"
+  StrCpy $0 $INSTDIR
+  ${If} ${FileExists} "$0\Config.ini"
+    Call un.NoteKept
+  ${EndIf}
+  StrCpy $1 "$(KeptWatermark)"
+  StrCpy $0 $SYSDIR
+  ${If} ${FileExists} "$0\games_kv.dll"
+    Call un.NoteKept
+  ${EndIf}
+  StrCpy $0 "$LOCALAPPDATA\${PRODUCT}"
+  ${If} ${FileExists} "$0\games_kv.dll"
+    Call un.NoteKept
+  ${EndIf}
+  ${If} $Kept == ""
+    StrCpy $Kept "$(KeptNothing)"
+  ${Else}
+    StrCpy $Kept "$(KeptIntro)$Kept"
+  ${EndIf}
+FunctionEnd
+
 ; Removes what the record says setup put down, each file only while it holds what setup
 ; wrote, each folder only when setup made it and it is empty. So the settings file, a
 ; capture folder the user chose inside the install folder, captures, the cached
@@ -695,4 +795,5 @@ Section "Uninstall"
     StrCpy $4 $INSTDIR
     Call un.RemoveMadeFolders
   ${EndIf}
+  Call un.SayWhatWasKept
 SectionEnd

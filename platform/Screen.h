@@ -33,8 +33,14 @@ public:
     virtual ScreenSize screenSize() = 0;
     // Pixels per inch, 96 at 100 %; the window always lives on this screen.
     virtual int screenDpi() = 0;
-    // Throws Failure when the bitmap cannot be made.
+    // Throws Failure when the bitmap cannot be made. Null when the screen
+    // cannot be read now (the secure desktop of the lock screen or a UAC
+    // prompt is no program's to read): there is no capture to make.
     virtual std::unique_ptr<ScreenImage> captureScreen(ScreenSize size) = 0;
+    // Capture is off for now (paused, a question open): what the read of the
+    // screen holds between captures is let go; the next capture takes it
+    // again.
+    virtual void captureStopped() = 0;
 };
 
 }  // namespace kv528

@@ -114,7 +114,14 @@ public:
 
 private:
     // --- CaptureControls ---
-    void switchCaptureTimer(bool on) override { timerScreen.setEnabled(on); }
+    // Every stop of capture comes through here (pause, the questions, a
+    // failure): the screen's read lets go of what it held for the next capture.
+    void switchCaptureTimer(bool on) override {
+        timerScreen.setEnabled(on);
+        if (!on) {
+            platform_.screen.captureStopped();
+        }
+    }
     void showPauseButton(PauseButtonFace face) override;
     void endProgram() override { terminate(); }
 

@@ -110,6 +110,10 @@ public:
         if (screen_.beforeCopy) {
             screen_.beforeCopy();
         }
+        if (!screen_.readable) {
+            screen_.log_.push_back("BitBlt fails");
+            return;
+        }
         screen_.log_.push_back("BitBlt");
         copyScreen();
     }
@@ -177,7 +181,11 @@ void FakeScreen::changeDisplay(Bitmap newPicture) {
 }
 
 std::unique_ptr<ScreenImage> FakeScreen::captureScreen(ScreenSize size) {
-    return std::make_unique<FakeScreenImage>(*this, size);
+    auto image = std::make_unique<FakeScreenImage>(*this, size);
+    if (!readable) {
+        return nullptr;  // the bitmap and the context go back at once
+    }
+    return image;
 }
 
 }  // namespace kv528

@@ -34,12 +34,20 @@ public:
     // The last capture's bitmap memory, taken by the next capture as the
     // Windows platform takes its kept DIB section.
     std::vector<std::uint8_t> spareMemory;
+    // False while the screen cannot be read (the secure desktop): a capture
+    // then gets no picture.
+    bool readable = true;
+    int captureStops = 0;
     int liveDCs = 0;
     int liveBitmaps = 0;
 
     ScreenSize screenSize() override { return ScreenSize{picture.width(), picture.height()}; }
     int screenDpi() override { return dpi; }
     std::unique_ptr<ScreenImage> captureScreen(ScreenSize size) override;
+    void captureStopped() override {
+        ++captureStops;
+        log_.push_back("CaptureStopped");
+    }
 
 private:
     friend class FakeScreenImage;

@@ -27,21 +27,32 @@ const DpiContext kPerMonitorAware = reinterpret_cast<DpiContext>(static_cast<INT
 
 }  // namespace
 
-void declareDpiAwareness() noexcept {
+DpiAwareness declareDpiAwareness() noexcept {
+    DpiAwareness result;
+    // "GetModuleHandleW function": it finds only a module the process has
+    // loaded, and the program's own calls into user32 are delay-loaded, so at
+    // start-up nothing has loaded it yet. Loaded here from the system folder.
+    result.user32.reset(::LoadLibraryExW(L"user32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
     // Looked up at run time: older systems have only the second call.
-    const HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
-    if (const auto setContext = systemFunction<SetContextFunction>(user32, "SetProcessDpiAwarenessContext")) {
+    if (const auto setContext =
+            systemFunction<SetContextFunction>(result.user32.get(), "SetProcessDpiAwarenessContext")) {
         if (setContext(kPerMonitorAwareV2) || setContext(kPerMonitorAware)) {
-            return;
+            result.answer = DpiAwarenessAnswer::PerMonitor;
+            return result;
         }
-        // Already set by the manifest: the call fails, and that is fine.
+        // "SetProcessDpiAwarenessContext function": ERROR_ACCESS_DENIED when
+        // the awareness was already set, by the manifest or before.
         if (::GetLastError() == ERROR_ACCESS_DENIED) {
-            return;
+            result.answer = DpiAwarenessAnswer::AlreadyDeclared;
+            return result;
         }
     }
-    if (const auto setAware = systemFunction<SetAwareFunction>(user32, "SetProcessDPIAware")) {
-        setAware();
+    if (const auto setAware = systemFunction<SetAwareFunction>(result.user32.get(), "SetProcessDPIAware")) {
+        if (setAware()) {
+            result.answer = DpiAwarenessAnswer::SystemAware;
+        }
     }
+    return result;
 }
 
 }  // namespace kv528::win32

@@ -18,8 +18,9 @@ struct Win32Platform::Parts {
     struct ProcessSettings {
         ProcessSettings() {
             win32::restrictDllSearchToSystemFolder();
-            win32::declareDpiAwareness();
+            dpiAwareness = win32::declareDpiAwareness();
         }
+        win32::DpiAwareness dpiAwareness;
     } processSettings;
 
     win32::Win32Window window;
@@ -28,7 +29,7 @@ struct Win32Platform::Parts {
     win32::Win32Files files{window};
     win32::Win32Shell shell;
     win32::Win32CodePage codePage;
-    win32::Win32SessionInstance session{window};
+    win32::Win32SessionInstance session;
 };
 
 Win32Platform::Win32Platform()

@@ -112,7 +112,8 @@ def test_silent_setup_installs_for_the_user_with_shortcuts_registration_icon_and
     assert registration == {
         "DisplayName": "kv528",
         "DisplayVersion": version,
-        "Publisher": "http://kv528.example",
+        # The list shows the publisher by name; the website is its link.
+        "Publisher": "The kv528 developers",
         "URLInfoAbout": "http://kv528.example",
         "DisplayIcon": program,
         "InstallLocation": folder,
@@ -250,14 +251,24 @@ def test_portable_zip_unpacked_into_a_folder_captures(prefix, display, wintool, 
     assert sums == "".join(f"{digest(file_bytes(p))}  {os.path.basename(p)}\n"
                            for p in (setup_path, zip_path))
 
-    folder = "C:\\portable\\kv528"
-    assert unpack_zip(zip_path, prefix.unix_path(folder)) == sorted(SHIPPED)
+    # Unpacked where the user's other downloads are, it makes one folder and nothing beside it.
+    downloads = "C:\\Downloads"
+    others = {"game-patch.zip": b"another download"}
+    put_files_at(prefix, downloads, others)
+    assert unpack_zip(zip_path, prefix.unix_path(downloads)) == ["kv528/"] + sorted(f"kv528/{n}" for n in SHIPPED)
+    assert sorted(os.listdir(prefix.unix_path(downloads))) == sorted([*others, "kv528"])
+    folder = f"{downloads}\\kv528"
     program = Program(prefix, display, wintool, RELEASE_DIR, folder=folder)
     assert {name: file_bytes(os.path.join(program.unix_folder, name)) for name in SHIPPED} == shipped_bytes()
 
     first_capture(program, display, save_folder)
     assert program.running()
     program.stop()
+
+
+def put_files_at(prefix, folder, files):
+    for name, data in files.items():
+        prefix.put_file(os.path.join(prefix.unix_path(folder), name), data)
 
 
 def as_earlier_version(installation, folder):
@@ -343,12 +354,9 @@ def test_setup_with_its_pages_asks_to_close_the_running_program(installation, pr
     try:
         close(program)
         assert wintool.click(box, IDRETRY) == 0
-
-        def folder_page():
-            windows = [w for w in wintool.windows(exe=name, visible=True) if w["title"].strip() == "kv528 Setup"]
-            return windows if windows and any(c["class"] == "Edit" and c["visible"]
-                                              for c in wintool.children(windows[0]["hwnd"])) else None
-        poll(folder_page, 30, 0.2, "setup's folder page")
+        window = poll(lambda: [w for w in wintool.windows(exe=name, visible=True)
+                               if w["title"].strip() == "kv528 Setup"] or None, 30, 0.2, "setup's window")[0]
+        assert any(text.startswith(PAGES["English"][3]) for text in welcome_page(wintool, window))
     finally:
         setup.kill()
         setup.wait()
@@ -411,8 +419,7 @@ def test_setup_and_uninstall_leave_a_shortcut_of_that_name_that_setup_did_not_ma
 
 
 def put_files(installation, folder, files):
-    for name, data in files.items():
-        installation.prefix.put_file(os.path.join(installation.unix(folder), name), data)
+    put_files_at(installation.prefix, folder, files)
 
 
 def digests(files):
@@ -584,9 +591,29 @@ def test_update_over_an_install_without_a_record_then_uninstall(installation, pr
 # The setup program's pages, in the language of the system it runs on.
 
 PAGES = {
-    "English": ("kv528 Setup", ["Next >", "Cancel", "Browse..."], "Destination Folder"),
-    "Chinese": ("kv528 安装", ["下一步(N) >", "取消(C)", "浏览(B)..."], "安装目录"),
+    "English": ("kv528 Setup", ["Next >", "Cancel", "Browse..."], "Destination Folder",
+                "kv528 keeps a running record of your game screen: after you press its start button, it saves the "
+                "whole screen once a second as a JPEG picture with a watermark at its centre, into a folder of your "
+                "choice (kv528 on your Desktop unless you pick another)."),
+    "Chinese": ("kv528 安装", ["下一步(N) >", "取消(C)", "浏览(B)..."], "安装目录",
+                "kv528 为您的游戏画面留下连续的记录：按下它的开始按钮后，它每秒把整个屏幕保存为一张中央带水印的 JPEG "
+                "图片，放进您选择的文件夹（默认是桌面上的 kv528 文件夹）。"),
 }
+IDOK = 1
+
+
+def visible_controls(wintool, window, kind, text=None):
+    """The window's visible controls of a class (and text, without its & marks); None when there are none."""
+    found = [c for c in wintool.children(window["hwnd"]) if c["visible"] and c["class"] == kind
+             and (text is None or c["text"].replace("&", "") == text)]
+    return found or None
+
+
+def welcome_page(wintool, window, timeout=10):
+    """Waits for setup's first page; its texts."""
+    statics = poll(lambda: [c for c in (visible_controls(wintool, window, "Static") or []) if c["text"].strip()]
+                   or None, timeout, 0.2, "setup's welcome page")
+    return [c["text"] for c in statics]
 
 
 @pytest.mark.parametrize("language", PAGES)
@@ -597,9 +624,12 @@ def test_setup_pages_follow_the_system_language(prefix, wintool, setup_program, 
     try:
         name = os.path.basename(setup_program)
         window = poll(lambda: wintool.windows(exe=name, visible=True), 30, 0.2, "the setup program's window")[0]
-        title, buttons, folder_label = PAGES[language]
+        title, buttons, folder_label, what_it_does = PAGES[language]
         # Setup's caption is followed by the page's subcaption, a blank here.
         assert window["title"].strip() == title
+        # The first page says what the program does, before anything is asked.
+        assert any(text.startswith(what_it_does) for text in welcome_page(wintool, window)), what_it_does
+        assert wintool.click(window["hwnd"], IDOK) == 0
 
         def page():
             controls = [c for c in wintool.children(window["hwnd"]) if c["visible"]]
@@ -615,7 +645,50 @@ def test_setup_pages_follow_the_system_language(prefix, wintool, setup_program, 
         setup.wait()
 
 
-IDOK = 1
+CSIDL_SYSTEM = 0x25
+KEPT_INTRO = "kv528 has been removed. What is yours stays where it is (delete it yourself if you no longer want it):"
+KEPT_NOTHING = "kv528 has been removed. It left no captures, settings or watermark copy behind."
+
+
+@pytest.mark.parametrize("users_things", [True, False], ids=["captures-settings-watermark", "nothing"])
+def test_uninstall_with_its_pages_says_what_it_kept_and_where(installation, prefix, wintool, users_things):
+    assert installation.run_setup("/S") == 0
+    folder = installation.default_folder
+    desktop_captures = installation.desktop_shortcut.rsplit("\\", 1)[0] + "\\kv528"
+    system = wintool.folder(CSIDL_SYSTEM)
+    expected = [KEPT_NOTHING]
+    if users_things:
+        # A capture in the default folder and one in a folder chosen with a name outside
+        # the system's code page, as the program writes it into Config.ini (UTF-8).
+        chosen = "C:\\截图"
+        capture = {"kv528_20270104120000.jpg": b"\xff\xd8 a capture"}
+        put_files_at(prefix, desktop_captures, capture)
+        put_files_at(prefix, chosen, capture)
+        put_files(installation, folder, {SETTINGS: f"[setting]\r\nFileSavePath={chosen}\\\r\n".encode("utf-8")})
+        put_files_at(prefix, system, {"games_kv.dll": own_picture()})
+        expected = [KEPT_INTRO, f"Captures: {desktop_captures}", f"Captures: {chosen}",
+                    f"Settings (Config.ini): {folder}", f"Watermark copy (games_kv.dll): {system}"]
+
+    uninstaller = subprocess.Popen(["wine", installation.unix(f"{folder}\\{UNINSTALLER}")],
+                                   env=prefix.env(LANG="C.UTF-8", LC_ALL="C.UTF-8"),
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    uninstaller.wait(timeout=60)
+
+    def uninstall_window():
+        return [w for w in wintool.windows(visible=True) if w["title"].strip() == "kv528 Uninstall"] or None
+    window = poll(uninstall_window, 30, 0.2, "the uninstaller's window")[0]
+    poll(lambda: visible_controls(wintool, window, "Button", "Uninstall"), 10, 0.2, "the uninstaller's first page")
+    assert wintool.click(window["hwnd"], IDOK) == 0
+
+    def closing_words():
+        texts = [c["text"] for c in visible_controls(wintool, window, "Static") or []
+                 if c["text"].startswith("kv528 has been removed")]
+        return texts or None
+    said = poll(closing_words, 60, 0.2, "the uninstaller's last page")[0]
+    assert said.split("\r\n") == expected
+    assert installation.registration() is None
+    assert wintool.click(window["hwnd"], IDOK) == 0
+    wait_none_running(prefix, lambda argv: any(a.startswith("_?=") for a in argv[1:]), "the uninstaller ended", 30)
 
 
 def test_folder_typed_on_the_setup_page_gets_a_kv528_folder_inside(prefix, wintool, setup_program, installation):
@@ -631,9 +704,9 @@ def test_folder_typed_on_the_setup_page_gets_a_kv528_folder_inside(prefix, winto
         window = poll(lambda: wintool.windows(exe=name, visible=True), 30, 0.2, "the setup program's window")[0]
 
         def visible(kind, text=None):
-            found = [c for c in wintool.children(window["hwnd"]) if c["visible"] and c["class"] == kind
-                     and (text is None or c["text"].replace("&", "") == text)]
-            return found or None
+            return visible_controls(wintool, window, kind, text)
+        welcome_page(wintool, window)
+        assert wintool.click(window["hwnd"], IDOK) == 0
         edit = poll(lambda: visible("Edit"), 10, 0.2, "the folder page")[0]
         assert wintool.set_text(edit["hwnd"], parent) == 0
         assert wintool.click(window["hwnd"], IDOK) == 0

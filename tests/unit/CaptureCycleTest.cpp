@@ -424,6 +424,55 @@ TEST_F(CaptureCycle, DeletedSaveFolderIsMadeAgainBeforeTheNextCapture) {
     EXPECT_EQ(state.CaptureCount, 2);
 }
 
+// While the screen cannot be read (the lock screen, a UAC prompt) no file
+// is written: no white picture under a capture's name, the count stays, the
+// timer runs on and capture comes back by itself with the screen.
+TEST_F(CaptureCycle, AScreenThatCannotBeReadGivesNoCaptureAndCaptureComesBackByItself) {
+    pressStart();
+    fake.advance(1000);
+    ASSERT_EQ(captureFiles().size(), 1u);
+    fake.screen.readable = false;
+    fake.log.clear();
+    fake.advance(3000);
+    EXPECT_EQ(captureFiles().size(), 1u);
+    EXPECT_EQ(state.CaptureCount, 1);
+    EXPECT_TRUE(window->timerScreen.enabled());
+    EXPECT_TRUE(fake.window.boxes.empty());
+    EXPECT_EQ(fake.countLog("BitBlt fails"), 3u);
+    EXPECT_EQ(fake.screen.liveDCs, 0);
+    EXPECT_EQ(fake.screen.liveBitmaps, 0);
+    for (const std::string& entry : fake.log) {
+        EXPECT_EQ(entry.rfind("CreateFile", 0), std::string::npos) << entry;
+    }
+
+    fake.screen.readable = true;
+    fake.advance(1000);
+    EXPECT_EQ(captureFiles().size(), 2u);
+    EXPECT_EQ(state.CaptureCount, 2);
+    const Bitmap capture = decodeJpeg(fake.files.files.at(capturePath("20240201000003")));
+    EXPECT_TRUE(near(capture.at(5, 5), fake.screen.picture.at(5, 5), 24));
+}
+
+// Every way capture stops lets the screen's read go (pause, the exit
+// question, the batch prompt); captures themselves do not.
+TEST_F(CaptureCycle, EveryStopOfCaptureLetsTheScreenReadGo) {
+    pressStart();
+    fake.advance(3000);
+    EXPECT_EQ(fake.screen.captureStops, 0);
+    clickPause();
+    EXPECT_EQ(fake.screen.captureStops, 1);
+    clickPause();
+    fake.advance(1000);
+    fake.window.answerBox = [](const BoxCall&) { return BoxResult::No; };
+    clickExit();
+    EXPECT_EQ(fake.screen.captureStops, 2);
+    EXPECT_TRUE(window->timerScreen.enabled());
+    state.CaptureCount = kBatchSize - 1;
+    fake.advance(1000);  // the batch prompt, answered No
+    EXPECT_EQ(fake.screen.captureStops, 3);
+    EXPECT_FALSE(window->timerScreen.enabled());
+}
+
 TEST_F(CaptureCycle, TwoCapturesInOneSecondShareTheNameAndBothCount) {
     window->timerScreenTimer();
     fake.screen.picture.reset(1024, 768, Pixel{0, 0, 0, 0});

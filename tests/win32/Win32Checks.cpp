@@ -21,6 +21,7 @@
 #include "base/PathFailures.h"
 #include "platform/win32/CodePage.h"
 #include "platform/win32/Handles.h"
+#include "platform/win32/ProcessSettings.h"
 #include "platform/win32/Win32Platform.h"
 #include "platform/win32/ScreenCapture.h"
 #include "platform/win32/SessionInstance.h"
@@ -547,7 +548,7 @@ void checkSessionInstance() {
           "a second start finds the running program's window");
     pumpMessagesUntil([&] { return events.forwardRequests != 0; }, 2000);
     check(events.forwardRequests == 1, "its request reaches the running window as an event of its own");
-    first.session.bringWindowForward();
+    first.window.bringWindowForward();
     check(::IsIconic(window) == FALSE && ::IsWindowVisible(window) != FALSE,
           "bringing the window forward restores it from the taskbar");
     first.window.destroyMainWindow();
@@ -617,6 +618,28 @@ void checkLibrarySearch() {
     ::DeleteFileW(planted.c_str());
 }
 
+// This program has no manifest that declares an awareness. Asked before
+// anything has loaded user32, as at the program's start, the platform's call
+// reaches the system and leaves the process per-monitor aware (Wine makes
+// every process per-monitor aware and refuses to change it; Windows takes
+// the call).
+void checkDpiAwareness(const win32::DpiAwareness& awareness) {
+    using win32::DpiAwarenessAnswer;
+    check(awareness.answer == DpiAwarenessAnswer::PerMonitor ||
+              awareness.answer == DpiAwarenessAnswer::AlreadyDeclared,
+          "the density awareness is asked of the system before anything else loads user32");
+    using GetContextFunction = HANDLE(WINAPI*)();
+    using GetAwarenessFunction = int(WINAPI*)(HANDLE);
+    const HMODULE user32 = awareness.user32.get();
+    const auto getContext = reinterpret_cast<GetContextFunction>(
+        reinterpret_cast<void (*)()>(::GetProcAddress(user32, "GetThreadDpiAwarenessContext")));
+    const auto getAwareness = reinterpret_cast<GetAwarenessFunction>(
+        reinterpret_cast<void (*)()>(::GetProcAddress(user32, "GetAwarenessFromDpiAwarenessContext")));
+    constexpr int kPerMonitorAware = 2;  // DPI_AWARENESS_PER_MONITOR_AWARE
+    check(getContext != nullptr && getAwareness != nullptr && getAwareness(getContext()) == kPerMonitorAware,
+          "the process is per-monitor aware");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -625,6 +648,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string root = argv[1];
+    const win32::DpiAwareness awareness = win32::declareDpiAwareness();
     const Win32Platform win32;
     const Platform& platform = win32.platform();
     platform.window.initialiseCom();
@@ -643,6 +667,7 @@ int main(int argc, char** argv) {
         checkProfile(platform, root);
         checkCodePage(platform);
         checkLibrarySearch();
+        checkDpiAwareness(awareness);
         checkScreenCapture(platform);
         checkWindowAndCapture(platform);
         checkSessionInstance();
