@@ -13,6 +13,10 @@ namespace kv528 {
 
 class RestackPacing {
 public:
+    // How often the window's place is looked at while it is shown: each look
+    // wakes the program and asks the system about a few windows (under Wine
+    // about 0.3 ms of the program's CPU a look), so twice a second.
+    static constexpr std::int64_t kLookInterval_ms = 500;
     // No two restacks come closer than this.
     static constexpr std::int64_t kShortestGap_ms = 250;
     // Against a program that takes the top back at once the gap doubles up to this.
@@ -20,6 +24,14 @@ public:
     // Covered again within this time after the gap allowed it: the other
     // program is taking the top back, not a one-off.
     static constexpr std::int64_t kContestWindow_ms = 2000;
+
+    // A look comes a timer tick after the last one, give or take the
+    // system's timer resolution: with a shortest gap of half a look, every
+    // look may restack while nothing contests the top.
+    static_assert(kShortestGap_ms <= kLookInterval_ms / 2);
+    // Another program that takes the top back before the next look is seen
+    // at that look: the contest must span more than one look to be seen.
+    static_assert(kContestWindow_ms > kLookInterval_ms);
 
     // The window was found covered at `now_ms`: whether to restack it now.
     bool shouldRestack(std::int64_t now_ms) {

@@ -22,9 +22,6 @@ public:
     // is posted: the running program handles it as WindowEvents::comeForward.
     // False when no such window was found.
     virtual bool askRunningInstanceForward(const std::string& titleUtf8) = 0;
-    // The main window restored when minimised and activated, or the box it
-    // has open, so the user sees where the program waits.
-    virtual void bringWindowForward() = 0;
 };
 
 }  // namespace kv528

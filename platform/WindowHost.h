@@ -71,6 +71,9 @@ public:
     // Ends the process at once with this exit code; does not return.
     virtual void exitProcess(int code) = 0;
     virtual void minimizeApplication() = 0;
+    // The main window restored when minimised and activated, or the box it
+    // has open, so the user sees where the program waits.
+    virtual void bringWindowForward() = 0;
 
     // --- main window ---
     // Moves without activating the window or changing its stacking order.

@@ -14,7 +14,7 @@ void TfrmMain::comeForward() {
         btnPauseMouseMove();
         btnPauseMouseLeave();
     } else {
-        platform_.session.bringWindowForward();
+        platform_.window.bringWindowForward();
     }
 }
 

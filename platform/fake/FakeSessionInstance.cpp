@@ -31,10 +31,4 @@ bool FakeSessionInstance::askRunningInstanceForward(const std::string& titleUtf8
     return true;
 }
 
-void FakeSessionInstance::bringWindowForward() {
-    log_.push_back("BringWindowForward");
-    window_.minimized = false;
-    ++broughtForward;
-}
-
 }  // namespace kv528

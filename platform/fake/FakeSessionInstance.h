@@ -22,11 +22,9 @@ public:
 
     // Shared with another fake: the same user's session.
     std::shared_ptr<FakeSession> userSession = std::make_shared<FakeSession>();
-    int broughtForward = 0;  // bringWindowForward calls
 
     bool claimSessionInstance() override;
     bool askRunningInstanceForward(const std::string& titleUtf8) override;
-    void bringWindowForward() override;
 
 private:
     FakeWindow& window_;

@@ -116,6 +116,12 @@ void FakeWindow::destroyMainWindow() {
     log_.push_back("DestroyWindow");
 }
 
+void FakeWindow::bringWindowForward() {
+    log_.push_back("BringWindowForward");
+    minimized = false;
+    ++broughtForward;
+}
+
 void FakeWindow::runMessageLoop() {
     log_.push_back("MessageLoop");
     if (onMessageLoop) {

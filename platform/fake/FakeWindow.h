@@ -73,6 +73,7 @@ public:
     bool windowShown = false;
     bool windowDestroyed = false;
     bool minimized = false;
+    int broughtForward = 0;  // bringWindowForward calls
     bool quitRequested = false;
     bool comInitialised = false;
     std::string title;
@@ -118,6 +119,7 @@ public:
     }
     [[noreturn]] void exitProcess(int code) override;
     void minimizeApplication() override;
+    void bringWindowForward() override;
     void moveWindow(int left, int top) override;
     void setClientSize(int width, int height) override;
     void invalidate(int left, int top, int width, int height, Repaint when) override;

@@ -1,12 +1,9 @@
 #include "platform/win32/ForegroundReturn.h"
 
+#include "platform/win32/WindowIdentity.h"
+
 namespace kv528::win32 {
 namespace {
-
-bool ownWindow(HWND window) noexcept {
-    DWORD process = 0;
-    return ::GetWindowThreadProcessId(window, &process) != 0 && process == ::GetCurrentProcessId();
-}
 
 // The innermost box being watched on this thread.
 thread_local ForegroundReturn* innermost = nullptr;

@@ -6,8 +6,7 @@
 #include <vector>
 
 #include "platform/win32/CodePage.h"
-#include "platform/win32/MainWindow.h"
-#include "platform/win32/Window.h"
+#include "platform/win32/WindowIdentity.h"
 
 namespace kv528::win32 {
 namespace {
@@ -88,9 +87,7 @@ DWORD publishedHolder(const std::wstring& sid) {
 HWND windowOfProcess(DWORD processId, const std::wstring& title) {
     HWND window = nullptr;
     while ((window = ::FindWindowExW(nullptr, window, kMainWindowClassName, title.c_str())) != nullptr) {
-        DWORD owner = 0;
-        ::GetWindowThreadProcessId(window, &owner);
-        if (owner == processId) {
+        if (windowProcess(window) == processId) {
             return window;
         }
     }
@@ -102,11 +99,6 @@ HWND windowOfProcess(DWORD processId, const std::wstring& title) {
 std::wstring sessionInstanceMutexName() {
     const std::wstring sid = userSid();
     return sid.empty() ? std::wstring() : mutexName(sid);
-}
-
-UINT comeForwardMessage() {
-    static const UINT message = ::RegisterWindowMessageW(L"kv528.ComeForward");
-    return message;
 }
 
 bool Win32SessionInstance::claimSessionInstance() {
@@ -165,12 +157,6 @@ bool Win32SessionInstance::askRunningInstanceForward(const std::string& titleUtf
             return false;
         }
         ::Sleep(kWindowPoll_ms);
-    }
-}
-
-void Win32SessionInstance::bringWindowForward() {
-    if (MainWindow* window = window_.mainWindow()) {
-        window->bringForward();
     }
 }
 

@@ -3,8 +3,8 @@
 // namespace (Local\), its name ending in the user's SID and open to that user
 // alone, held for the life of the process; beside it, under a name of the
 // same kind, the holder's process id, so that a second start brings forward
-// only a window of the program that holds the name; and a registered window
-// message that the second start posts to that window.
+// only a window of the program that holds the name, with the message the
+// window knows (WindowIdentity.h).
 
 #include "platform/win32/WinApi.h"
 
@@ -14,8 +14,6 @@
 #include "platform/win32/Handles.h"
 
 namespace kv528::win32 {
-
-class Win32Window;
 
 // The start of the mutex's name; "." and the user's SID (S-1-5-21-…)
 // follow, so no other user's program can hold it. The setup program and the
@@ -27,15 +25,8 @@ inline constexpr wchar_t kSessionInstanceMutex[] = L"Local\\kv528.SessionInstanc
 // system cannot say who that is.
 std::wstring sessionInstanceMutexName();
 
-// The message that asks the running program to come forward; the same
-// number in every process of the session (0 when it cannot be registered).
-UINT comeForwardMessage();
-
 class Win32SessionInstance final : public SessionInstance {
 public:
-    // The window is the one a second start's request brings forward.
-    explicit Win32SessionInstance(const Win32Window& window) : window_(window) {}
-
     // True when this process holds the name now, or when the system cannot
     // say whether another process does; false when another holds it, as a
     // mutex or as an object of any other kind.
@@ -46,10 +37,8 @@ public:
     // comeForwardMessage(). A window of the same class and title in any
     // other process is left alone.
     bool askRunningInstanceForward(const std::string& titleUtf8) override;
-    void bringWindowForward() override;
 
 private:
-    const Win32Window& window_;
     // The mutex, held once claimed, and the holder's process id published
     // beside it; both released when their owner goes.
     UniqueHandle mutex_;

@@ -1,5 +1,7 @@
 #include "platform/win32/TopmostKeeper.h"
 
+#include "platform/win32/WindowIdentity.h"
+
 namespace kv528::win32 {
 
 bool coveredByAnotherProgram(HWND window) {
@@ -7,7 +9,6 @@ bool coveredByAnotherProgram(HWND window) {
     if (!::GetWindowRect(window, &mine)) {
         return false;
     }
-    const DWORD ownProcess = ::GetCurrentProcessId();
     // The windows above ours, nearest first. The program's own boxes are
     // owned by the window and stay above it anyway.
     for (HWND above = ::GetWindow(window, GW_HWNDPREV); above != nullptr;
@@ -16,11 +17,9 @@ bool coveredByAnotherProgram(HWND window) {
             (::GetWindowLongW(above, GWL_EXSTYLE) & WS_EX_TOPMOST) == 0) {
             continue;
         }
-        DWORD process = 0;
-        ::GetWindowThreadProcessId(above, &process);
         RECT theirs{};
         RECT overlap{};
-        if (process != ownProcess && ::GetWindowRect(above, &theirs) &&
+        if (!ownWindow(above) && ::GetWindowRect(above, &theirs) &&
             ::IntersectRect(&overlap, &mine, &theirs)) {
             return true;
         }

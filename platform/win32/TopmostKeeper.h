@@ -12,14 +12,9 @@ namespace kv528::win32 {
 
 class TopmostKeeper {
 public:
-    // How often the window's place is looked at while it is shown: each look
-    // wakes the program and asks the system about a few windows (under Wine
-    // about 0.3 ms of the program's CPU a look), so twice a second, which
-    // still brings the bar back within about a second.
-    static constexpr UINT kCheckInterval_ms = 500;
-
     // Looks whether another program's topmost window lies above `window` over
-    // its place, and puts `window` back on top when the pacing allows.
+    // its place, and puts `window` back on top when the pacing allows; run
+    // every RestackPacing::kLookInterval_ms while the window is up.
     void check(HWND window);
 
 private:

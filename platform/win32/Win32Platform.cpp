@@ -29,7 +29,7 @@ struct Win32Platform::Parts {
     win32::Win32Files files{window};
     win32::Win32Shell shell;
     win32::Win32CodePage codePage;
-    win32::Win32SessionInstance session{window};
+    win32::Win32SessionInstance session;
 };
 
 Win32Platform::Win32Platform()

@@ -2,14 +2,114 @@
 
 #include <cstdlib>
 
+#include "base/Failure.h"
 #include "platform/win32/CodePage.h"
 #include "platform/win32/Dialogs.h"
+#include "platform/win32/ForegroundReturn.h"
+#include "platform/win32/ScreenCapture.h"
+#include "platform/win32/SystemError.h"
+#include "platform/win32/SystemFunction.h"
+#include "platform/win32/WindowIdentity.h"
 
 namespace kv528::win32 {
+namespace {
+
+constexpr int kIconResourceId = 1;
+constexpr UINT kDpiChanged = 0x02E0;  // WM_DPICHANGED, Windows 8.1 and later
+// The window's own timer for staying on top, apart from the logic's timers.
+constexpr UINT_PTR kTopmostCheckTimerId = 0x7101;
+
+HINSTANCE moduleInstance() { return ::GetModuleHandleW(nullptr); }
+
+using MetricForDpiFunction = int(WINAPI*)(int, UINT);
+
+// The system's large icon size at a density. GetSystemMetricsForDpi is
+// looked up at run time (Windows 10 1607 and later); before it, the
+// system's own size.
+int largeIconSize(int dpi) noexcept {
+    static const auto metricForDpi =
+        systemFunction<MetricForDpiFunction>(::GetModuleHandleW(L"user32.dll"), "GetSystemMetricsForDpi");
+    if (metricForDpi != nullptr && dpi > 0) {
+        if (const int size = metricForDpi(SM_CXICON, static_cast<UINT>(dpi)); size > 0) {
+            return size;
+        }
+    }
+    return ::GetSystemMetrics(SM_CXICON);
+}
+
+void registerWindowClass(WNDPROC windowProc) {
+    WNDCLASSEXW windowClass{};
+    if (::GetClassInfoExW(moduleInstance(), kMainWindowClassName, &windowClass)) {
+        return;
+    }
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = windowProc;
+    windowClass.hInstance = moduleInstance();
+    windowClass.hIcon = ::LoadIconW(moduleInstance(), MAKEINTRESOURCEW(kIconResourceId));
+    windowClass.hIconSm =
+        static_cast<HICON>(::LoadImageW(moduleInstance(), MAKEINTRESOURCEW(kIconResourceId), IMAGE_ICON,
+                                        ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON), 0));
+    windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
+    windowClass.lpszClassName = kMainWindowClassName;
+    if (::RegisterClassExW(&windowClass) == 0) {
+        throwLastError(TextId::CannotRegisterWindowClass);
+    }
+}
+
+// BeginPaint/EndPaint as a pair, so the update region is validated even
+// when painting fails (otherwise WM_PAINT would come back at once).
+class PaintScope {
+public:
+    explicit PaintScope(HWND window) : window_(window), dc_(::BeginPaint(window, &paint_)) {}
+    ~PaintScope() { ::EndPaint(window_, &paint_); }
+    PaintScope(const PaintScope&) = delete;
+    PaintScope& operator=(const PaintScope&) = delete;
+    HDC dc() const noexcept { return dc_; }
+
+private:
+    HWND window_;
+    PAINTSTRUCT paint_{};
+    HDC dc_;
+};
+
+// Where the primary screen's work area starts: a restored place is kept
+// relative to it (workspace coordinates).
+POINT workAreaOrigin() noexcept {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    const HMONITOR primary = ::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+    if (primary == nullptr || !::GetMonitorInfoW(primary, &info)) {
+        return POINT{0, 0};
+    }
+    return POINT{info.rcWork.left - info.rcMonitor.left, info.rcWork.top - info.rcMonitor.top};
+}
+
+// A minimised window is moved and sized where it comes back when restored;
+// the minimised stub stays where the system keeps it.
+template <typename Change>
+void changeRestoredPlace(HWND window, Change change) {
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    if (!::GetWindowPlacement(window, &placement)) {
+        return;
+    }
+    const POINT origin = workAreaOrigin();
+    RECT place = placement.rcNormalPosition;
+    ::OffsetRect(&place, origin.x, origin.y);
+    change(place);
+    ::OffsetRect(&place, -origin.x, -origin.y);
+    placement.rcNormalPosition = place;
+    placement.flags = 0;
+    placement.showCmd = SW_SHOWMINNOACTIVE;
+    ::SetWindowPlacement(window, &placement);
+}
+
+}  // namespace
 
 Win32Window::~Win32Window() {
     // The window goes before COM does.
-    mainWindow_.reset();
+    destroyMainWindow();
     if (comInitialised_) {
         ::CoUninitialize();
     }
@@ -26,24 +126,47 @@ void Win32Window::initialiseCom() {
 
 void Win32Window::setApplicationTitle(const std::string& titleUtf8) {
     title_ = utf8ToWide(titleUtf8);
-    withWindow([&](MainWindow& window) { window.setTitle(title_); });
+    if (window_ != nullptr) {
+        ::SetWindowTextW(window_, title_.c_str());
+    }
 }
 
 void Win32Window::createMainWindow(WindowEvents& events, int clientWidth, int clientHeight) {
-    mainWindow_.reset();
-    mainWindow_ = std::make_unique<MainWindow>(events, title_, clientWidth, clientHeight);
-    mainWindow_->setSessionEndHandler(sessionEnd_);
-    mainWindow_->setDeactivationHandler([this] { programLeftForeground(); });
+    destroyMainWindow();
+    events_ = &events;
+    registerWindowClass(&Win32Window::windowProc);
+    // No border: the window is exactly its client area. WM_NCCREATE sets window_.
+    if (::CreateWindowExW(WS_EX_TOPMOST | WS_EX_APPWINDOW, kMainWindowClassName, title_.c_str(),
+                          WS_POPUP | WS_CLIPCHILDREN, 0, 0, clientWidth, clientHeight, nullptr, nullptr,
+                          moduleInstance(), this) == nullptr) {
+        throwLastError(TextId::CannotCreateMainWindow);
+    }
+    setLargeIcon(primaryScreenDpi());
+    // A game that takes the monitor makes itself topmost after this window:
+    // looked for a few times a second, so the bar is back within a moment.
+    ::SetTimer(window_, kTopmostCheckTimerId, static_cast<UINT>(RestackPacing::kLookInterval_ms), nullptr);
 }
 
 void Win32Window::showMainWindow(int left, int top) {
-    withWindow([&](MainWindow& window) { window.show(left, top); });
+    if (window_ == nullptr) {
+        return;
+    }
+    ::SetWindowPos(window_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ::ShowWindow(window_, SW_SHOWNORMAL);
+    ::UpdateWindow(window_);
 }
 
-// The object itself stays until the platform goes: this may be called from
-// inside one of the window's own handlers.
-void Win32Window::destroyMainWindow() {
-    withWindow([](MainWindow& window) { window.destroy(); });
+void Win32Window::destroyMainWindow() noexcept {
+    if (window_ != nullptr) {
+        for (const int timerId : runningTimers_) {
+            ::KillTimer(window_, static_cast<UINT_PTR>(timerId));
+        }
+        ::KillTimer(window_, kTopmostCheckTimerId);
+        ::DestroyWindow(window_);  // WM_NCDESTROY clears window_
+    }
+    runningTimers_.clear();
+    window_ = nullptr;
+    pathBox_.destroyed();
 }
 
 void Win32Window::runMessageLoop() {
@@ -56,33 +179,76 @@ void Win32Window::runMessageLoop() {
 
 void Win32Window::quit() { ::PostQuitMessage(0); }
 
-void Win32Window::setSessionEndHandler(std::function<void()> handler) {
-    sessionEnd_ = std::move(handler);
-    withWindow([&](MainWindow& window) { window.setSessionEndHandler(sessionEnd_); });
-}
-
 void Win32Window::exitProcess(int code) { std::exit(code); }
 
 void Win32Window::minimizeApplication() {
-    withWindow([](MainWindow& window) { window.minimize(); });
+    if (window_ != nullptr && !::IsIconic(window_)) {
+        ::ShowWindow(window_, SW_MINIMIZE);
+    }
+}
+
+void Win32Window::bringWindowForward() {
+    if (window_ == nullptr) {
+        return;
+    }
+    if (::IsIconic(window_)) {
+        ::ShowWindow(window_, SW_RESTORE);
+    }
+    // While a box of the program waits for an answer, the box is what the
+    // user must see; otherwise this is the window itself.
+    ::SetForegroundWindow(::GetLastActivePopup(window_));
 }
 
 // --- main window ---
 
 void Win32Window::moveWindow(int left, int top) {
-    withWindow([&](MainWindow& window) { window.move(left, top); });
+    if (window_ == nullptr) {
+        return;
+    }
+    if (::IsIconic(window_)) {
+        changeRestoredPlace(window_,
+                            [&](RECT& place) { ::OffsetRect(&place, left - place.left, top - place.top); });
+    } else {
+        ::SetWindowPos(window_, nullptr, left, top, 0, 0,
+                       SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOSIZE | SWP_NOOWNERZORDER);
+    }
 }
 
 void Win32Window::setClientSize(int width, int height) {
-    withWindow([&](MainWindow& window) { window.setClientSize(width, height); });
+    if (window_ == nullptr) {
+        return;
+    }
+    if (::IsIconic(window_)) {
+        changeRestoredPlace(window_, [&](RECT& place) {
+            place.right = place.left + width;
+            place.bottom = place.top + height;
+        });
+    } else {
+        ::SetWindowPos(window_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
+    }
 }
 
 void Win32Window::invalidate(int left, int top, int width, int height, Repaint when) {
-    withWindow([&](MainWindow& window) { window.invalidate(left, top, width, height, when); });
+    // A null window would invalidate every window on the desktop.
+    if (window_ == nullptr) {
+        return;
+    }
+    const RECT area{left, top, left + width, top + height};
+    ::InvalidateRect(window_, &area, FALSE);
+    if (when == Repaint::Now) {
+        ::UpdateWindow(window_);
+    }
 }
 
 void Win32Window::setMouseCapture(bool captured) {
-    withWindow([&](MainWindow& window) { window.setMouseCapture(captured); });
+    if (window_ == nullptr) {
+        return;
+    }
+    if (captured) {
+        ::SetCapture(window_);
+    } else if (::GetCapture() == window_) {
+        ::ReleaseCapture();
+    }
 }
 
 Pixel Win32Window::buttonFaceColour() {
@@ -93,52 +259,54 @@ Pixel Win32Window::buttonFaceColour() {
 // --- path box ---
 
 void Win32Window::createPathBox(int left, int top, int width, int height, int fontHeight) {
-    if (const HWND window = handle()) {
-        mainWindow_->pathBox().create(window, left, top, width, height, fontHeight);
+    if (window_ != nullptr) {
+        pathBox_.create(window_, left, top, width, height, fontHeight);
     }
 }
 
 void Win32Window::placePathBox(int left, int top, int width, int height, int fontHeight) {
-    withWindow([&](MainWindow& window) { window.pathBox().place(left, top, width, height, fontHeight); });
+    pathBox_.place(left, top, width, height, fontHeight);
 }
 
-void Win32Window::setPathBoxText(const std::string& ansi) {
-    withWindow([&](MainWindow& window) { window.pathBox().setText(ansi); });
-}
+void Win32Window::setPathBoxText(const std::string& ansi) { pathBox_.setText(ansi); }
 
 // --- timers ---
 
 bool Win32Window::startTimer(int timerId, int interval_ms) {
-    return mainWindow_ && mainWindow_->startTimer(timerId, interval_ms);
+    if (window_ == nullptr || interval_ms < 0) {
+        return false;
+    }
+    if (::SetTimer(window_, static_cast<UINT_PTR>(timerId), static_cast<UINT>(interval_ms), nullptr) == 0) {
+        return false;
+    }
+    runningTimers_.insert(timerId);
+    return true;
 }
 
 void Win32Window::stopTimer(int timerId) {
-    withWindow([&](MainWindow& window) { window.stopTimer(timerId); });
+    if (window_ != nullptr) {
+        ::KillTimer(window_, static_cast<UINT_PTR>(timerId));
+    }
+    runningTimers_.erase(timerId);
 }
 
 // --- boxes and the open dialog ---
 
 BoxResult Win32Window::showMessageBox(BoxOwner owner, const std::string& textUtf8,
                                       const std::string& captionUtf8, BoxButtons buttons, BoxIcon icon) {
-    return win32::showMessageBox(boxOwner(owner, handle()), textUtf8, captionUtf8, buttons, icon);
+    return win32::showMessageBox(boxOwner(owner, window_), textUtf8, captionUtf8, buttons, icon);
 }
 
-bool Win32Window::programInForeground() {
-    const HWND foreground = ::GetForegroundWindow();
-    DWORD process = 0;
-    return foreground != nullptr && ::GetWindowThreadProcessId(foreground, &process) != 0 &&
-           process == ::GetCurrentProcessId();
-}
+bool Win32Window::programInForeground() { return ownWindow(::GetForegroundWindow()); }
 
 // The main window's taskbar button; a box has none of its own.
 void Win32Window::flashTaskbarButton(bool on) {
-    const HWND window = handle();
-    if (window == nullptr) {
+    if (window_ == nullptr) {
         return;
     }
     FLASHWINFO flash{};
     flash.cbSize = sizeof flash;
-    flash.hwnd = window;
+    flash.hwnd = window_;
     flash.dwFlags = on ? FLASHW_ALL | FLASHW_TIMERNOFG : FLASHW_STOP;
     ::FlashWindowEx(&flash);
 }
@@ -151,7 +319,225 @@ Language Win32Window::userInterfaceLanguage() {
 }
 
 std::optional<std::string> Win32Window::openFileDialog(const std::string& initialFileName) {
-    return showOpenFileDialog(handle(), initialFileName);
+    return showOpenFileDialog(window_, initialFileName);
+}
+
+// --- the window procedure ---
+
+LRESULT CALLBACK Win32Window::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        auto* self = static_cast<Win32Window*>(create->lpCreateParams);
+        self->window_ = window;
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<Win32Window*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (self == nullptr) {
+        return ::DefWindowProcW(window, message, wParam, lParam);
+    }
+    if (message == WM_NCDESTROY) {
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        self->windowGone();
+        return ::DefWindowProcW(window, message, wParam, lParam);
+    }
+    // The logic reports its own failures; one that slips through must not
+    // unwind into the system's code, and is reported like any other.
+    try {
+        return self->handleMessage(window, message, wParam, lParam);
+    } catch (const std::exception& failure) {
+        self->reportUnexpected(failure);
+    } catch (...) {
+        self->reportUnexpected(Failure(Text(TextId::UnexpectedFailure)));
+    }
+    return 0;
+}
+
+void Win32Window::windowGone() noexcept {
+    window_ = nullptr;
+    pathBox_.destroyed();
+    trackingLeave_ = false;
+}
+
+void Win32Window::setLargeIcon(int dpi) noexcept {
+    if (window_ == nullptr) {
+        return;
+    }
+    const int size = largeIconSize(dpi);
+    UniqueIcon icon(static_cast<HICON>(
+        ::LoadImageW(moduleInstance(), MAKEINTRESOURCEW(kIconResourceId), IMAGE_ICON, size, size, 0)));
+    if (!icon) {
+        return;  // the class's icon stays
+    }
+    ::SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon.get()));
+    largeIcon_ = std::move(icon);  // the one it replaced is no longer shown
+}
+
+LRESULT Win32Window::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == comeForwardMessage() && message != 0) {
+        events_->comeForward();
+        return 0;
+    }
+    switch (message) {
+        case WM_PAINT: paint(window); return 0;
+        case WM_ERASEBKGND: return 1;  // paint() covers the whole client area
+        case WM_MOUSEMOVE: mouseMove(window, lParam); return 0;
+        case WM_MOUSELEAVE:
+            trackingLeave_ = false;
+            events_->mouseLeaveWindow();
+            return 0;
+        case WM_MOUSEACTIVATE:
+            // A click while another program (a game) is in front works the
+            // window's buttons without taking the foreground and the keyboard
+            // from it.
+            if (anotherProgramInFront() != nullptr) {
+                return MA_NOACTIVATE;
+            }
+            break;
+        case WM_LBUTTONDOWN: events_->mouseDown(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); return 0;
+        case WM_LBUTTONUP: events_->mouseUp(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); return 0;
+        case WM_SETCURSOR:
+            if (setCursor(window, wParam, lParam)) {
+                return TRUE;
+            }
+            break;
+        case WM_TIMER: timer(window, wParam); return 0;
+        case WM_SETFOCUS: focusPathBox(); return 0;
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLOREDIT:
+            if (const HBRUSH brush = childColour(wParam, lParam)) {
+                return reinterpret_cast<LRESULT>(brush);
+            }
+            break;
+        case WM_CLOSE:
+            // The logic decides; it ends the program by posting the quit message.
+            events_->closeRequested();
+            return 0;
+        case kDpiChanged: {
+            // The window lays itself out at the new density; the rectangle the
+            // system suggests is not used. Any program can post this message,
+            // so the density is the system's, never the one it carries.
+            const int dpi = primaryScreenDpi();
+            setLargeIcon(dpi);
+            events_->densityChanged(dpi);
+            return 0;
+        }
+        case WM_DISPLAYCHANGE:
+            // A new size, primary screen or rotation: the window places
+            // itself on the primary screen again (a new primary screen may
+            // have another density).
+            setLargeIcon(primaryScreenDpi());
+            events_->displayChanged();
+            return 0;
+        case WM_WINDOWPOSCHANGED:
+            positionChanged(window, *reinterpret_cast<const WINDOWPOS*>(lParam));
+            break;  // DefWindowProc still sends WM_MOVE and WM_SIZE
+        case WM_SYSCOLORCHANGE:
+            // Handed on, as a top-level window does for its child controls.
+            if (pathBox_.handle() != nullptr) {
+                ::SendMessageW(pathBox_.handle(), WM_SYSCOLORCHANGE, wParam, lParam);
+            }
+            events_->systemColoursChanged();
+            return 0;
+        case WM_ACTIVATEAPP:
+            if (wParam == FALSE) {
+                programLeftForeground();
+            }
+            break;
+        case WM_QUERYENDSESSION: return TRUE;
+        case WM_ENDSESSION:
+            // Once this returns, Windows may end the process before the message
+            // loop runs again: the clean-up happens here, or not at all.
+            if (wParam != FALSE && sessionEnd_) {
+                sessionEnd_();
+            }
+            return 0;
+        default: break;
+    }
+    return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+void Win32Window::reportUnexpected(const std::exception& failure) noexcept {
+    try {
+        events_->unexpectedFailure(failure);
+    } catch (...) {
+        // Reporting failed too; nothing more can be said from here.
+    }
+}
+
+void Win32Window::paint(HWND window) {
+    const PaintScope scope(window);
+    const Bitmap& pixels = events_->paint();
+    if (pixels.empty()) {
+        return;
+    }
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = pixels.width();
+    info.bmiHeader.biHeight = -pixels.height();  // top-down rows, as Bitmap keeps them
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    const BitmapView view = pixels.view();
+    ::SetDIBitsToDevice(scope.dc(), 0, 0, static_cast<DWORD>(pixels.width()),
+                        static_cast<DWORD>(pixels.height()), 0, 0, 0, static_cast<UINT>(pixels.height()),
+                        view.data, &info, DIB_RGB_COLORS);
+}
+
+void Win32Window::mouseMove(HWND window, LPARAM lParam) {
+    if (!trackingLeave_) {
+        TRACKMOUSEEVENT track{};
+        track.cbSize = sizeof track;
+        track.dwFlags = TME_LEAVE;
+        track.hwndTrack = window;
+        trackingLeave_ = ::TrackMouseEvent(&track) != FALSE;
+    }
+    events_->mouseMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+}
+
+// The program's timers tick into the form; the window's own check of the
+// stacking order runs here.
+void Win32Window::timer(HWND window, WPARAM timerId) {
+    if (timerId == kTopmostCheckTimerId) {
+        topmostKeeper_.check(window);
+    } else {
+        events_->timerTick(static_cast<int>(timerId));
+    }
+}
+
+// Like a form handing focus to its first control: the path box is the only
+// one that takes the keyboard.
+void Win32Window::focusPathBox() {
+    if (pathBox_.handle() != nullptr) {
+        ::SetFocus(pathBox_.handle());
+    }
+}
+
+HBRUSH Win32Window::childColour(WPARAM wParam, LPARAM lParam) {
+    if (reinterpret_cast<HWND>(lParam) != pathBox_.handle() || pathBox_.handle() == nullptr) {
+        return nullptr;
+    }
+    return pathBox_.colour(reinterpret_cast<HDC>(wParam));
+}
+
+// A minimised window's stub is no place of the program's: the place it comes
+// back to is what the logic keeps.
+void Win32Window::positionChanged(HWND window, const WINDOWPOS& place) {
+    if ((place.flags & SWP_NOMOVE) == 0 && !::IsIconic(window)) {
+        events_->windowMoved(place.x, place.y);
+    }
+}
+
+bool Win32Window::setCursor(HWND window, WPARAM wParam, LPARAM lParam) {
+    // Only our own client area: the path box keeps its text cursor.
+    if (reinterpret_cast<HWND>(wParam) != window || LOWORD(lParam) != HTCLIENT) {
+        return false;
+    }
+    POINT point{};
+    ::GetCursorPos(&point);
+    ::ScreenToClient(window, &point);
+    const Cursor cursor = events_->cursorAt(point.x, point.y);
+    ::SetCursor(::LoadCursorW(nullptr, cursor == Cursor::Hand ? IDC_HAND : IDC_ARROW));
+    return true;
 }
 
 }  // namespace kv528::win32

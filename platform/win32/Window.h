@@ -1,21 +1,26 @@
 #pragma once
-// The application and its main window as the program sees them: the window
-// host (COM, the title, the message loop, the window, the path box), its
-// timers and its boxes, one object because all three need the one window.
-// Until the window is made, and once it is gone, what needs it does nothing
-// (a timer does not start; a box has no owner).
+// The application and its one window: COM, the title, the message loop, and
+// the window itself — a borderless, always-on-top popup with its own
+// taskbar entry that shows the pixels the logic paints, hands mouse, timer
+// and close events to the logic and holds the path box — with its timers and
+// its boxes, one object because all of them need the one window. Until the
+// window is made, and once it is gone, what needs it does nothing (a timer
+// does not start; a box has no owner).
 
 #include "platform/win32/WinApi.h"
 
+#include <exception>
 #include <functional>
-#include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "platform/Boxes.h"
 #include "platform/Timers.h"
 #include "platform/WindowHost.h"
-#include "platform/win32/MainWindow.h"
+#include "platform/win32/Handles.h"
+#include "platform/win32/PathEdit.h"
+#include "platform/win32/TopmostKeeper.h"
 
 namespace kv528::win32 {
 
@@ -26,22 +31,25 @@ public:
     Win32Window(const Win32Window&) = delete;
     Win32Window& operator=(const Win32Window&) = delete;
 
-    // The main window, or null before it is made and after the platform is
-    // gone; its system window may already be destroyed (handle() null).
-    MainWindow* mainWindow() const noexcept { return mainWindow_.get(); }
-    HWND handle() const noexcept { return mainWindow_ ? mainWindow_->handle() : nullptr; }
+    // Null before the window is made and once it is destroyed.
+    HWND handle() const noexcept { return window_; }
 
     // --- WindowHost ---
     void initialiseCom() override;
     void setApplicationTitle(const std::string& titleUtf8) override;
+    // Created hidden; shown by showMainWindow().
     void createMainWindow(WindowEvents& events, int clientWidth, int clientHeight) override;
     void showMainWindow(int left, int top) override;
-    void destroyMainWindow() override;
+    // Kills the timers and destroys the window and its children. Safe to
+    // call from inside one of the window's own handlers: the object stays
+    // until the platform goes, only the system window goes.
+    void destroyMainWindow() noexcept override;
     void runMessageLoop() override;
     void quit() override;
-    void setSessionEndHandler(std::function<void()> handler) override;
+    void setSessionEndHandler(std::function<void()> handler) override { sessionEnd_ = std::move(handler); }
     [[noreturn]] void exitProcess(int code) override;
     void minimizeApplication() override;
+    void bringWindowForward() override;
     void moveWindow(int left, int top) override;
     void setClientSize(int width, int height) override;
     void invalidate(int left, int top, int width, int height, Repaint when) override;
@@ -65,18 +73,38 @@ private:
     bool programInForeground() override;
     void flashTaskbarButton(bool on) override;
 
-    // Runs `action` on the main window when there is one.
-    template <typename Action>
-    void withWindow(Action action) {
-        if (mainWindow_) {
-            action(*mainWindow_);
-        }
-    }
+    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // `window` is passed on because a handler may destroy the window, which
+    // clears window_.
+    LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // What the window procedure does once the system window is gone.
+    void windowGone() noexcept;
+
+    void reportUnexpected(const std::exception& failure) noexcept;
+    // The large icon (Alt+Tab, the taskbar) at the size for the density.
+    void setLargeIcon(int dpi) noexcept;
+    void paint(HWND window);
+    void mouseMove(HWND window, LPARAM lParam);
+    bool setCursor(HWND window, WPARAM wParam, LPARAM lParam);
+    void timer(HWND window, WPARAM timerId);
+    void focusPathBox();
+    // The path box's colours, or null for any other child.
+    HBRUSH childColour(WPARAM wParam, LPARAM lParam);
+    // `window` as for handleMessage: a handler of the move may destroy it.
+    void positionChanged(HWND window, const WINDOWPOS& place);
 
     bool comInitialised_ = false;
     std::wstring title_;
+    // Set while the window is made.
+    WindowEvents* events_ = nullptr;
     std::function<void()> sessionEnd_;
-    std::unique_ptr<MainWindow> mainWindow_;
+    // Outlives the window, which only borrows it.
+    UniqueIcon largeIcon_;
+    HWND window_ = nullptr;
+    PathEdit pathBox_;
+    TopmostKeeper topmostKeeper_;
+    std::set<int> runningTimers_;
+    bool trackingLeave_ = false;
 };
 
 }  // namespace kv528::win32

@@ -104,6 +104,23 @@ TEST(DensityGeometry, PanelControlsAndBarScaleWithTheScreen) {
     }
 }
 
+// A screen that reports a density no monitor has (a virtual display, a
+// remote session, a driver's own number) gets the window at the nearest
+// density a monitor can have: never smaller than the table, never beyond
+// 500 %.
+TEST(DensityGeometry, AStartAtADensityNoMonitorHasTakesTheNearestOne) {
+    const std::pair<int, int> cases[] = {{72, 96}, {95, 96}, {0, 96},    {-96, 96},
+                                         {96, 96}, {97, 97}, {480, 480}, {481, 480}};
+    for (const auto& [reported, laidOut] : cases) {
+        SCOPED_TRACE(reported);
+        DensitySession s(reported);
+        EXPECT_EQ(s.window->dpi(), laidOut);
+        EXPECT_EQ(s.fake.window.clientWidth, scaledLength(400, laidOut));
+        EXPECT_EQ(s.fake.window.clientHeight, scaledLength(141, laidOut));
+        EXPECT_EQ(placeOf(s.window->btnScreen), scaledRect(layout::place("btnScreen").rect, laidOut));
+    }
+}
+
 TEST(DensityGeometry, AClickAtTheUnscaledPlaceMissesAScaledButton) {
     DensitySession s(192);
     const Rect unscaled = layout::place("btnScreen").rect;

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/Failure.h"
 #include "base/PathFailures.h"
@@ -55,6 +56,81 @@ TEST(ProgramTexts, EveryTextIsInBothLanguagesNamingTheSameThings) {
         }
         for (const std::string_view text : {row.english, row.chinese}) {
             EXPECT_FALSE(endsWith(text, ".") || endsWith(text, "。")) << text;
+        }
+    }
+}
+
+// Where each thing named stands, in both languages: every text that names
+// two things or more, put into words with values that cannot be mistaken
+// for one another, reads as a reader of that language expects.
+struct PlacedCase {
+    TextId id;
+    std::vector<Text> named;
+    const char* english;
+    const char* chinese;
+};
+
+const PlacedCase kPlacedCases[] = {
+    {TextId::WithSystemReason,
+     {Text(TextId::CannotOpenFile, {Text::verbatim("C:\\a.png")}), Text::verbatim("Access denied")},
+     "Cannot open file \"C:\\a.png\". Access denied",
+     "无法打开文件“C:\\a.png”。Access denied"},
+    {TextId::NoMemoryForPngPicture,
+     {Text::number(640), Text::number(480)},
+     "Not enough memory for the 640 x 480 PNG picture",
+     "内存不足，无法容纳 640 x 480 的 PNG 图片"},
+    {TextId::PngTooWide,
+     {Text::number(9000), Text::number(8192)},
+     "the picture is 9000 pixels wide, more than 8192",
+     "图片宽 9000 像素，超过了 8192"},
+    {TextId::PngTooHigh,
+     {Text::number(9000), Text::number(8192)},
+     "the picture is 9000 pixels high, more than 8192",
+     "图片高 9000 像素，超过了 8192"},
+    {TextId::PngTooLarge,
+     {Text::number(9000), Text::number(8000), Text::number(67108864)},
+     "PNG picture too large: 9000 x 8000 pixels, more than 67108864 in all",
+     "PNG 图片太大：9000 x 8000 像素，总数超过了 67108864"},
+    {TextId::PngPaletteTooLong,
+     {Text::number(20), Text::number(4)},
+     "the palette has 20 entries, more than a 4-bit picture can use",
+     "调色板有 20 种颜色，超过了 4 位图片能用的数量"},
+    {TextId::PngImageDataShort,
+     {Text::number(100), Text::number(1200), Text::number(20), Text::number(15)},
+     "the image data end before the image is complete: 100 bytes cannot hold the 1200 a 20 x 15 picture "
+     "needs",
+     "图像数据不完整：20 x 15 的图片需要 1200 字节，100 字节装不下"},
+    {TextId::PngIndexPastPalette,
+     {Text::number(9), Text::number(3), Text::number(5), Text::number(4)},
+     "palette index 9 at (3, 5) is past the end of the 4-entry palette",
+     "(3, 5) 处的调色板索引 9 超出了只有 4 种颜色的调色板"},
+    {TextId::JpegTooLarge,
+     {Text::number(70000), Text::number(600)},
+     "JPEG picture too large: 70000 x 600 pixels",
+     "JPEG 图片太大：70000 x 600 像素"},
+    {TextId::WatermarkTooLarge,
+     {Text::verbatim("C:\\w.png"), Text::number(90000000), Text::number(67108864)},
+     "Watermark file too large: \"C:\\w.png\" is 90000000 bytes, more than 67108864",
+     "水印文件太大：“C:\\w.png”有 90000000 字节，超过了 67108864 字节"},
+    {TextId::CannotMakeScreenBitmapOfSize,
+     {Text::number(1920), Text::number(1080), Text::number(32)},
+     "Unable to create a bitmap of 1920 x 1080 pixels at 32 bits",
+     "无法创建 1920 x 1080 像素、32 位色的位图"},
+};
+
+TEST(ProgramTexts, EachThingNamedStandsInItsPlaceInBothLanguages) {
+    std::set<TextId> covered;
+    for (const PlacedCase& c : kPlacedCases) {
+        SCOPED_TRACE(c.english);
+        covered.insert(c.id);
+        const Failure failure(Text(c.id, c.named));
+        EXPECT_EQ(failure.textIn(Language::English), c.english);
+        EXPECT_EQ(failure.textIn(Language::SimplifiedChinese), c.chinese);
+    }
+    // A new text that names two things gets its row here.
+    for (const ProgramText& row : kProgramTexts) {
+        if (placeholders(row.english).size() >= 2) {
+            EXPECT_TRUE(covered.contains(row.id)) << row.english;
         }
     }
 }

@@ -91,7 +91,7 @@ TEST(SecondStart, BringsTheRunningProgramForwardInEachShapeAndMakesNothing) {
         expectSecondStartMadeNothing(second);
 
         EXPECT_EQ(first.fake.countLog("ComeForward"), 1u);
-        EXPECT_EQ(first.fake.session.broughtForward, shape.broughtForward ? 1 : 0);
+        EXPECT_EQ(first.fake.window.broughtForward, shape.broughtForward ? 1 : 0);
         EXPECT_EQ(first.fake.window.minimized, shape.broughtForward ? false : wasMinimised);
         EXPECT_EQ(first.fake.window.windowTop, shape.topAfter);
         // The bar hides again one hide interval later, as after a leave; the
@@ -134,7 +134,7 @@ TEST(SecondStart, WhileTheFirstIsEndingItsWindowIsNotBroughtForward) {
         second.session.userSession = first.fake.session.userSession;
         expectSecondStartMadeNothing(second);
 
-        EXPECT_EQ(first.fake.session.broughtForward, 0);
+        EXPECT_EQ(first.fake.window.broughtForward, 0);
         for (int step = 0; step < 2; ++step) {
             EXPECT_EQ(first.fake.window.moves, untouched.fake.window.moves) << step;
             EXPECT_EQ(first.fake.window.minimized, untouched.fake.window.minimized) << step;

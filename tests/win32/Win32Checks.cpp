@@ -522,7 +522,7 @@ void checkSessionInstance() {
           "a second start finds the running program's window");
     pumpMessagesUntil([&] { return events.forwardRequests != 0; }, 2000);
     check(events.forwardRequests == 1, "its request reaches the running window as an event of its own");
-    first.session.bringWindowForward();
+    first.window.bringWindowForward();
     check(::IsIconic(window) == FALSE && ::IsWindowVisible(window) != FALSE,
           "bringing the window forward restores it from the taskbar");
     first.window.destroyMainWindow();
