@@ -146,13 +146,17 @@ std::unique_ptr<ReadWriteFile> DiskFiles::createReadWriteFile(const std::string&
     return std::make_unique<DiskReadWriteFile>(fd, name, readBack);
 }
 
-void DiskFiles::readFile(const std::string& path, std::vector<std::uint8_t>& into) {
+// The benchmark reads only its own capture files, whole.
+void DiskFiles::readFile(const std::string& path, std::vector<std::uint8_t>& into, std::size_t atMost) {
     const std::string name = onDisk(path);
     const Descriptor fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) {
         fail("Cannot open file", name);
     }
     readAllFrom(fd.get(), into, name);
+    if (into.size() > atMost) {
+        into.resize(atMost);
+    }
 }
 
 }  // namespace kv528::bench

@@ -129,7 +129,7 @@ bool cycleWritesTheReference(const Size& size, std::shared_ptr<const Picture> wa
     Program program(size, watermark);
     program.capture();
     Bytes written;
-    program.machine.files.readFile(program.capturePath(), written);
+    program.machine.files.readFile(program.capturePath(), written, SIZE_MAX);
     Bitmap expected = frameOf(size);
     drawAtCentre(*watermark, expected.view());
     const Bytes reference = reference::bareJpeg(expected);

@@ -1,5 +1,6 @@
 #include "files/WatermarkProvisioning.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,12 +22,16 @@ constexpr char kCacheName[] = "games_kv.dll";
 constexpr char kSourceName[] = "kv528.dll";
 constexpr char kUserCacheFolder[] = "kv528";
 
+[[noreturn]] void throwTooLarge(WatermarkServices services, const std::string& path, std::uint64_t size) {
+    throw Failure(
+        Text(TextId::WatermarkTooLarge, {Text::verbatim(utf8Of(services.codePage.ansiToWide(path))),
+                                         Text::number(size), Text::number(kMaxWatermarkFileBytes)}));
+}
+
 void refuseTooLarge(WatermarkServices services, const std::string& path) {
     const std::optional<std::uint64_t> size = services.files.fileSize(path);
     if (size && *size > kMaxWatermarkFileBytes) {
-        throw Failure(
-            Text(TextId::WatermarkTooLarge, {Text::verbatim(utf8Of(services.codePage.ansiToWide(path))),
-                                             Text::number(*size), Text::number(kMaxWatermarkFileBytes)}));
+        throwTooLarge(services, path, *size);
     }
 }
 }  // namespace
@@ -81,8 +86,15 @@ std::shared_ptr<const Picture> provideWatermark(WatermarkServices services, cons
     }
 
     refuseTooLarge(services, readPath);
+    // The size asked a moment ago does not bound the read: a file that grew
+    // since (or a name retargeted to a larger one) is read one byte past the
+    // limit, and no further.
     std::vector<std::uint8_t> file;
-    services.files.readFile(readPath, file);
+    services.files.readFile(readPath, file, kMaxWatermarkFileBytes + 1);
+    if (file.size() > kMaxWatermarkFileBytes) {
+        throwTooLarge(services, readPath,
+                      std::max<std::uint64_t>(file.size(), services.files.fileSize(readPath).value_or(0)));
+    }
     return readPngPicture(file);
 }
 

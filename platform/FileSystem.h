@@ -72,8 +72,9 @@ public:
     virtual bool directoryExists(const std::string& path) = 0;
     // True only for a file.
     virtual bool fileExists(const std::string& path) = 0;
-    // The size of a file in bytes, from its directory entry (the file is not
-    // opened); none when there is no file there or the system cannot tell.
+    // The size in bytes of the file a path leads to, asked of the file
+    // opened (a link answers for the file it leads to, not for itself); none
+    // when there is no file there or the system cannot tell.
     virtual std::optional<std::uint64_t> fileSize(const std::string& path) = 0;
     // Makes one folder whose parent exists; whether it worked shows when a
     // file is next written into it.
@@ -81,8 +82,10 @@ public:
     // Creates or empties the file; throws Failure when it cannot be created
     // (a file it made itself is then removed again).
     virtual std::unique_ptr<ReadWriteFile> createReadWriteFile(const std::string& path) = 0;
-    // Reads the whole file, opened shared for reading only; throws Failure.
-    virtual void readFile(const std::string& path, std::vector<std::uint8_t>& into) = 0;
+    // Reads the file, opened shared for reading only, from its start: all
+    // of it, or only its first `atMost` bytes when it is longer, whatever it
+    // does meanwhile (no more memory is taken); throws Failure.
+    virtual void readFile(const std::string& path, std::vector<std::uint8_t>& into, std::size_t atMost) = 0;
 };
 
 }  // namespace kv528

@@ -225,13 +225,15 @@ std::size_t FakeFiles::writeAt(const std::string& path, std::size_t offset,
     return taken.size();
 }
 
-void FakeFiles::readFile(const std::string& path, std::vector<std::uint8_t>& into) {
+void FakeFiles::readFile(const std::string& path, std::vector<std::uint8_t>& into, std::size_t atMost) {
     log_.push_back("ReadFile " + path);
     const auto it = files.find(path);
     if (it == files.end()) {
         throw Failure(Text(TextId::CannotOpenFile, {pathText(path)}));
     }
-    into = it->second;
+    const std::size_t taken = std::min(it->second.size(), atMost);
+    into.assign(it->second.begin(), it->second.begin() + static_cast<std::ptrdiff_t>(taken));
+    largestRead = std::max(largestRead, taken);
 }
 
 void FakeFiles::writeProfileString(const std::string& file, const std::string& section,

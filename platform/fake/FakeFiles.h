@@ -31,6 +31,7 @@ public:
     // The size the system reports for a file, where it is not the size of its
     // bytes above: a file too large to hold in a test.
     std::map<std::string, std::uint64_t> reportedFileSizes;
+    std::size_t largestRead = 0;  // the most bytes one readFile took
     std::set<std::string> folders;
     std::set<std::string> unwritableFolders;  // files cannot be created in them
     std::set<std::string> failingCreations;   // CrFloder2006 leaves these missing
@@ -76,7 +77,7 @@ public:
     bool fileExists(const std::string& path) override { return files.count(path) != 0; }
     std::optional<std::uint64_t> fileSize(const std::string& path) override;
     std::unique_ptr<ReadWriteFile> createReadWriteFile(const std::string& path) override;
-    void readFile(const std::string& path, std::vector<std::uint8_t>& into) override;
+    void readFile(const std::string& path, std::vector<std::uint8_t>& into, std::size_t atMost) override;
 
     // --- ProfileStore ---
     void writeProfileString(const std::string& file, const std::string& section, const std::string& key,

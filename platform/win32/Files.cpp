@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "base/Failure.h"
+#include "platform/CaptureFileFacts.h"
+#include "platform/DiskKind.h"
 #include "platform/win32/CodePage.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/KnownFolders.h"
@@ -84,60 +86,59 @@ std::wstring finalPathOf(HANDLE handle) {
     }
 }
 
-bool samePath(const std::wstring& a, const std::wstring& b) {
-    return ::CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
-                                  static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+std::u16string utf16Of(const std::wstring& text) { return {text.begin(), text.end()}; }
+
+bool samePath(std::u16string_view a, std::u16string_view b) {
+    return ::CompareStringOrdinal(reinterpret_cast<const wchar_t*>(a.data()), static_cast<int>(a.size()),
+                                  reinterpret_cast<const wchar_t*>(b.data()), static_cast<int>(b.size()),
+                                  TRUE) == CSTR_EQUAL;
 }
 
-[[noreturn]] void throwNotItsOwn(const std::string& path, const char* why) {
-    throw Failure("Cannot create file \"" + ansiToUtf8(path) + "\": " + why);
-}
-
-// A capture's name is one anyone can predict, in a folder others may be able
-// to write (a shared drive, a public folder): whatever stands at that name
-// must be a plain file of its own, in that folder, or writing it would
-// overwrite another file. A symbolic link or a junction is a reparse point; a
-// hard link is one file under two names; a link the system follows without
-// saying so (as Wine does with the links of the file system beneath it)
-// resolves to a path outside the folder or under another name.
-// (The two questions asked of the handle are the ones that need no answer
-// about the volume, which costs a trip to the mount manager under Wine.)
-void requirePlainFileOfItsOwn(HANDLE file, const std::string& path, const std::wstring& widePath) {
+// What the system says of the opened capture name and its folder, for
+// judgeCaptureFile (platform/CaptureFileFacts.h) to tell what it is.
+CaptureFileFacts factsOf(HANDLE file, const std::string& path, const std::wstring& widePath,
+                         const std::wstring& fileFinalPath) {
     FILE_ATTRIBUTE_TAG_INFO attributes{};
     FILE_STANDARD_INFO standard{};
     if (!::GetFileInformationByHandleEx(file, FileAttributeTagInfo, &attributes, sizeof attributes) ||
         !::GetFileInformationByHandleEx(file, FileStandardInfo, &standard, sizeof standard)) {
         throwLastError(TextId::CannotCreateFile, path);
     }
-    if ((attributes.FileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0 ||
-        standard.Directory) {
-        throwNotItsOwn(path, "the name is a link");
+    CaptureFileFacts facts;
+    facts.attributes = attributes.FileAttributes;
+    facts.directory = standard.Directory != FALSE;
+    facts.numberOfLinks = standard.NumberOfLinks;
+    facts.path = utf16Of(widePath);
+    facts.fileFinalPath = utf16Of(fileFinalPath);
+    if (const std::optional<std::u16string> folderPath = folderOfPath(facts.path)) {
+        const UniqueFile folder(::CreateFileW(reinterpret_cast<const wchar_t*>(folderPath->c_str()),
+                                              FILE_READ_ATTRIBUTES,
+                                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        if (folder) {
+            facts.folderFinalPath = utf16Of(finalPathOf(folder.get()));
+        }
     }
-    if (standard.NumberOfLinks != 1) {
-        throwNotItsOwn(path, "the file has other names");
+    return facts;
+}
+
+[[noreturn]] void throwNotItsOwn(const std::string& path, const char* why) {
+    throw Failure("Cannot create file \"" + ansiToUtf8(path) + "\": " + why);
+}
+
+void requirePlainFileOfItsOwn(const CaptureFileFacts& facts, const std::string& path) {
+    static_assert(kFileAttributeDirectory == FILE_ATTRIBUTE_DIRECTORY &&
+                  kFileAttributeReparsePoint == FILE_ATTRIBUTE_REPARSE_POINT);
+    switch (judgeCaptureFile(facts, samePath)) {
+        case CaptureFileIs::PlainFileOfItsOwn:
+        case CaptureFileIs::PlainFileUnnamed: return;
+        case CaptureFileIs::Link: throwNotItsOwn(path, "the name is a link");
+        case CaptureFileIs::Folder: throwNotItsOwn(path, "the name is a folder");
+        case CaptureFileIs::FileOfOtherNames: throwNotItsOwn(path, "the file has other names");
+        case CaptureFileIs::FileElsewhere: throwNotItsOwn(path, "the name leads to another file");
+        case CaptureFileIs::PathOfNoFolder: throwNotItsOwn(path, "the path names no folder");
     }
-    const std::size_t separator = widePath.find_last_of(L"\\/");
-    if (separator == std::wstring::npos) {
-        throwNotItsOwn(path, "the path names no folder");
-    }
-    const UniqueFile folder(::CreateFileW(widePath.substr(0, separator + 1).c_str(), FILE_READ_ATTRIBUTES,
-                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    // A folder closed to this question, or a file system that cannot name
-    // its files, leaves the two checks above, which Windows itself answers
-    // for every link it makes.
-    std::wstring expected = folder ? finalPathOf(folder.get()) : std::wstring();
-    const std::wstring actual = finalPathOf(file);
-    if (expected.empty() || actual.empty()) {
-        return;
-    }
-    if (expected.back() != L'\\' && expected.back() != L'/') {
-        expected += L'\\';
-    }
-    expected += widePath.substr(separator + 1);
-    if (!samePath(actual, expected)) {
-        throwNotItsOwn(path, "the name leads to another file");
-    }
+    throwNotItsOwn(path, "the name is not a file of its own");
 }
 
 // Marks an open file to be removed when its last handle closes: the file
@@ -257,23 +258,18 @@ std::unique_ptr<ReadWriteFile> Win32Files::createReadWriteFile(const std::string
     const bool madeHere = ::GetLastError() != ERROR_ALREADY_EXISTS;
     try {
         const std::wstring widePath = ansiToWide(path);
-        requirePlainFileOfItsOwn(file.get(), path, widePath);
+        // Asked once of the handle: where the file really is, for the check
+        // of the name and for the disk beneath it.
+        const std::wstring finalPath = finalPathOf(file.get());
+        requirePlainFileOfItsOwn(factsOf(file.get(), path, widePath, finalPath), path);
         if (!::SetEndOfFile(file.get())) {  // the position is at the start after opening
             throwLastError(TextId::CannotCreateFile, path);
         }
-        // Asking what disk a volume is on takes several calls to the system
-        // (about 2 ms under Wine): the answer is kept for a while, as long as
-        // the captures stay on that volume.
-        constexpr std::uint64_t kVolumeAnswerKeptMs = 60'000;
-        std::wstring root = volumeRootOf(widePath);
-        const std::uint64_t now = ::GetTickCount64();
-        if (!lastVolume_ || lastVolume_->root != root ||
-            now - lastVolume_->askedAtMs >= kVolumeAnswerKeptMs) {
-            const bool local = onLocalFixedDisk(root);
-            lastVolume_ = VolumeKind{std::move(root), now, local};
-        }
-        return std::make_unique<Win32ReadWriteFile>(std::move(file), path, mayRemove,
-                                                    lastVolume_->onLocalFixedDisk);
+        // Asked afresh for every capture, of the file that will be read: a
+        // letter remapped or a link retargeted since the last one changes
+        // nothing here.
+        const bool throughView = readBackFor(askVolumeOf(finalPath)) == ReadBack::ThroughView;
+        return std::make_unique<Win32ReadWriteFile>(std::move(file), path, mayRemove, throughView);
     } catch (...) {
         // A file found at the name stays as it was; one made here goes.
         if (file && madeHere && mayRemove) {
@@ -283,15 +279,27 @@ std::unique_ptr<ReadWriteFile> Win32Files::createReadWriteFile(const std::string
     }
 }
 
-void Win32Files::readFile(const std::string& path, std::vector<std::uint8_t>& into) {
+void Win32Files::readFile(const std::string& path, std::vector<std::uint8_t>& into, std::size_t atMost) {
     const UniqueFile file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                         FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
         throwLastError(TextId::CannotOpenFile, path);
     }
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(file.get(), &size)) {
+        throwLastError(TextId::CannotReadFile, path);
+    }
+    // What the handle says now bounds the read: a file that grows meanwhile
+    // is read as it was, and one larger than `atMost` only that far.
+    const std::size_t taken = static_cast<std::size_t>(
+        std::min<unsigned long long>(static_cast<unsigned long long>(size.QuadPart), atMost));
+    if (taken > into.max_size()) {
+        ::SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        throwLastError(TextId::CannotReadFile, path);
+    }
     // resize keeps the vector's storage, so a buffer read into every
     // second is not allocated afresh.
-    into.resize(readableSize(file.get(), into.max_size(), path));
+    into.resize(taken);
     readInto(file.get(), into, path);
 }
 
@@ -306,12 +314,18 @@ bool Win32Files::fileExists(const std::string& path) {
 }
 
 std::optional<std::uint64_t> Win32Files::fileSize(const std::string& path) {
-    WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ||
-        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    // Asked of the file opened, not of its directory entry: a symbolic link's
+    // entry gives the link's own size, while opening and copying follow it
+    // ("GetFileAttributesExA function", "Symbolic Link Effects on File
+    // Systems Functions"). A folder does not open without backup semantics.
+    const UniqueFile file(::CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER size{};
+    if (!file || !::GetFileSizeEx(file.get(), &size)) {
         return std::nullopt;
     }
-    return (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+    return static_cast<std::uint64_t>(size.QuadPart);
 }
 
 void Win32Files::writeProfileString(const std::string& file, const std::string& section,

@@ -33,7 +33,7 @@ public:
     std::optional<std::uint64_t> fileSize(const std::string& path) override;
     void makeFolder(const std::string& path) override;
     std::unique_ptr<ReadWriteFile> createReadWriteFile(const std::string& path) override;
-    void readFile(const std::string& path, std::vector<std::uint8_t>& into) override;
+    void readFile(const std::string& path, std::vector<std::uint8_t>& into, std::size_t atMost) override;
 
     // --- ProfileStore: a Windows private profile written through the
     // system, which caches it until flushed ---
@@ -48,14 +48,7 @@ public:
     void FileCopy(const std::string& source, const std::string& destination) override;
 
 private:
-    struct VolumeKind {
-        std::wstring root;
-        std::uint64_t askedAtMs;  // GetTickCount64
-        bool onLocalFixedDisk;
-    };
-
     const Win32Window& window_;
-    std::optional<VolumeKind> lastVolume_;  // of the last file created
 };
 
 }  // namespace kv528::win32

@@ -5,28 +5,56 @@
 #include <winioctl.h>
 
 #include <cstddef>
+#include <optional>
 
 #include "platform/win32/Handles.h"
 
 namespace kv528::win32 {
 namespace {
 
-// External disks report themselves as fixed; their bus says what they are.
-// A disk whose bus the system will not tell is taken at its drive type.
-bool attachedToStay(const std::wstring& volumeRoot) {
+static_assert(kDriveFixed == DRIVE_FIXED);
+static_assert(storage_bus::kUsb == BusTypeUsb && storage_bus::kSata == BusTypeSata &&
+              storage_bus::kNvme == BusTypeNvme &&
+              storage_bus::kFileBackedVirtual == BusTypeFileBackedVirtual);
+
+std::wstring wideOf(const std::u16string& text) { return {text.begin(), text.end()}; }
+
+// The root of the volume that holds a path on a drive of this computer:
+// the drive ("C:\") or the folder a volume is mounted at.
+std::optional<std::wstring> volumeRootOf(const std::wstring& path) {
+    // The root is never longer than the path it is taken from.
+    std::wstring root(path.size() + 2, L'\0');
+    if (!::GetVolumePathNameW(path.c_str(), root.data(), static_cast<DWORD>(root.size()))) {
+        return std::nullopt;
+    }
+    root.resize(root.find(L'\0'));
+    return root;
+}
+
+// The volume itself, to ask about the disk beneath it: "\\.\C:" for a drive
+// ("Naming a File": the Win32 device namespace), the volume's own name for a
+// folder it is mounted at.
+std::optional<std::wstring> volumeDeviceOf(const std::wstring& root) {
+    if (root.size() == 3 && root[1] == L':' && root[2] == L'\\') {
+        return L"\\\\.\\" + root.substr(0, 2);
+    }
     wchar_t volumeName[64] = {};
-    if (!::GetVolumeNameForVolumeMountPointW(volumeRoot.c_str(), volumeName, 64)) {
-        return true;
+    if (!::GetVolumeNameForVolumeMountPointW(root.c_str(), volumeName, 64)) {
+        return std::nullopt;
     }
     std::wstring device = volumeName;
     if (!device.empty() && device.back() == L'\\') {
-        device.pop_back();  // the volume itself, not its root folder
+        device.pop_back();  // the volume, not its root folder
     }
+    return device;
+}
+
+std::optional<StorageDevice> storageDeviceOf(const std::wstring& device) {
     // No access rights are needed to ask a device about itself.
     const UniqueFile volume(::CreateFileW(device.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                           OPEN_EXISTING, 0, nullptr));
     if (!volume) {
-        return true;
+        return std::nullopt;
     }
     STORAGE_PROPERTY_QUERY query{};
     query.PropertyId = StorageDeviceProperty;
@@ -36,37 +64,34 @@ bool attachedToStay(const std::wstring& volumeRoot) {
     if (!::DeviceIoControl(volume.get(), IOCTL_STORAGE_QUERY_PROPERTY, &query, sizeof query, answer,
                            sizeof answer, &returned, nullptr) ||
         returned < offsetof(STORAGE_DEVICE_DESCRIPTOR, BusType) + sizeof(STORAGE_BUS_TYPE)) {
-        return true;
+        return std::nullopt;
     }
     const auto& descriptor = *reinterpret_cast<const STORAGE_DEVICE_DESCRIPTOR*>(answer);
-    if (descriptor.RemovableMedia) {
-        return false;
-    }
-    switch (descriptor.BusType) {
-        case BusTypeUsb:
-        case BusType1394:
-        case BusTypeSd:
-        case BusTypeMmc:
-        case BusTypeiScsi: return false;
-        default: return true;
-    }
+    return StorageDevice{descriptor.RemovableMedia != FALSE, static_cast<std::uint32_t>(descriptor.BusType)};
 }
 
 }  // namespace
 
-std::wstring volumeRootOf(const std::wstring& path) {
-    // The root is never longer than the path it is taken from.
-    std::wstring root(path.size() + 2, L'\0');
-    if (!::GetVolumePathNameW(path.c_str(), root.data(), static_cast<DWORD>(root.size()))) {
-        return {};
+VolumeAnswers askVolumeOf(const std::wstring& fileFinalPath) {
+    VolumeAnswers answers;
+    const std::optional<std::u16string> drivePath =
+        drivePathOfFinalPath(std::u16string(fileFinalPath.begin(), fileFinalPath.end()));
+    if (!drivePath) {
+        return answers;
     }
-    root.resize(root.find(L'\0'));
-    return root;
-}
-
-bool onLocalFixedDisk(const std::wstring& volumeRoot) {
-    return !volumeRoot.empty() && ::GetDriveTypeW(volumeRoot.c_str()) == DRIVE_FIXED &&
-           attachedToStay(volumeRoot);
+    answers.onVolumeOfThisComputer = true;
+    const std::optional<std::wstring> root = volumeRootOf(wideOf(*drivePath));
+    if (!root) {
+        return answers;
+    }
+    answers.driveType = ::GetDriveTypeW(root->c_str());
+    if (answers.driveType != DRIVE_FIXED) {
+        return answers;  // decided: the disk beneath need not be asked
+    }
+    if (const std::optional<std::wstring> device = volumeDeviceOf(*root)) {
+        answers.device = storageDeviceOf(*device);
+    }
+    return answers;
 }
 
 }  // namespace kv528::win32

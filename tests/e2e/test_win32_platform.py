@@ -19,11 +19,19 @@ def test_win32_platform_checks_pass_on_the_real_system(prefix):
     os.makedirs(folder)
     shutil.copy(CHECKS, folder)
     shutil.copy(os.path.join(os.path.dirname(CHECKS), "PHook.dll"), folder)
+    # Folders off the local disks: a drive Wine calls a network drive, one it
+    # calls removable (a floppy: "hd", "network", "floppy" and "cdrom" are the
+    # kinds its mount manager reads from HKLM\\Software\\Wine\\Drives), and a
+    # folder on C: that is a link to the network drive's folder.
     share = os.path.join(prefix.root, "share")
+    removable = os.path.join(prefix.root, "removable")
     os.makedirs(share)
+    os.makedirs(removable)
     prefix.add_drive("N", share, "network")
+    prefix.add_drive("R", removable, "floppy")
+    os.symlink(share, os.path.join(folder, "to-share"))
     result = prefix.wine(os.path.join(folder, "win32_checks.exe"), "C:\\checks\\scratch", "N:\\scratch",
-                         timeout=120, check=False)
+                         "R:\\scratch", "C:\\checks\\to-share\\linked", timeout=120, check=False)
     output = result.stdout.decode("utf-8", "replace")
     failed = [line for line in output.splitlines() if line.startswith("FAIL")]
     assert result.returncode == 0 and not failed, output

@@ -251,5 +251,35 @@ TEST(WatermarkFileSize, FileOverTheLimitIsRefusedBeforeItIsCopiedOrRead) {
     }
 }
 
+// The size asked before the read does not bound it: a cache that grew since
+// (or a name that leads to a larger file by then) is read one byte past the
+// limit and refused, never read whole. A source that grew after its size was
+// asked is copied, and the copy is refused from its size before it is read.
+TEST(WatermarkFileSize, AFileThatGrewPastTheLimitAfterItsSizeWasAskedIsNeverReadWhole) {
+    const struct {
+        std::string grows;
+        std::size_t read;
+    } cases[] = {{kCache, kMaxWatermarkFileBytes + 1}, {kFirstSource, 0}};
+    for (const auto& c : cases) {
+        FakePlatform fake;
+        fake.files.makeFolders(kUserFolder);
+        std::vector<std::uint8_t> grown = pngOfWidth(7);
+        grown.resize(kMaxWatermarkFileBytes + 4096);
+        fake.files.files[c.grows] = grown;
+        fake.files.reportedFileSizes[c.grows] = 1000;  // what its size said a moment before
+        try {
+            provideWatermark(
+                {.files = fake.files, .library = fake.files, .boxes = fake.window, .codePage = fake.codePage},
+                fake.files.system, kSecondSource);
+            ADD_FAILURE() << c.grows << ": accepted";
+        } catch (const Failure& failure) {
+            EXPECT_EQ(
+                std::string(failure.what()).rfind("Watermark file too large: \"" + kCache + "\" is ", 0), 0u)
+                << failure.what();
+        }
+        EXPECT_EQ(fake.files.largestRead, c.read) << c.grows;
+    }
+}
+
 }  // namespace
 }  // namespace kv528::test

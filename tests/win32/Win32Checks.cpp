@@ -3,7 +3,10 @@
 // the settings file, the screen bitmap and the main window. A console
 // program: prints one line per check and exits with the number of failures.
 //
-//   wine win32_checks.exe C:\some\scratch\folder
+//   wine win32_checks.exe C:\some\scratch\folder [N:\scratch ...]
+//
+// Each further folder must lie off the local disks (on a drive Wine is told
+// is a network or removable one, or reached through a link to one).
 
 #include "platform/win32/WinApi.h"
 
@@ -57,7 +60,7 @@ void writeBytes(const Platform& platform, const std::string& path, const std::st
 
 std::string readBytes(const Platform& platform, const std::string& path) {
     std::vector<std::uint8_t> bytes;
-    platform.files.readFile(path, bytes);
+    platform.files.readFile(path, bytes, SIZE_MAX);
     return {bytes.begin(), bytes.end()};
 }
 
@@ -137,9 +140,10 @@ std::string viewedBytes(const std::string& path) {
 // it is held; what is read back shows what it wrote and keeps what is drawn
 // on it to itself (on a local disk a view of the file, on a network drive the
 // reader's buffer); starting over empties the file at once.
-void checkReadWriteFile(const Platform& platform, const std::string& root, bool localDisk) {
+void checkReadWriteFile(const Platform& platform, const std::string& root, bool localDisk,
+                        const std::string& drive) {
     const std::string path = root + "\\held.jpg";
-    const std::string where = localDisk ? " (local disk)" : " (network drive)";
+    const std::string where = " (" + drive + ")";
     writeBytes(platform, path, "what was there");
     {
         const std::unique_ptr<ReadWriteFile> file = platform.files.createReadWriteFile(path);
@@ -152,8 +156,7 @@ void checkReadWriteFile(const Platform& platform, const std::string& root, bool 
             check(std::string(back.begin(), back.end()) == "a bitmap file",
                   "readBack shows what was written" + where);
             check((back.data() == readBuffer.data()) != localDisk,
-                  localDisk ? "readBack maps a file on a local disk"
-                            : "readBack reads a file on a network drive");
+                  (localDisk ? "readBack maps a file in the " : "readBack reads a file in ") + drive);
             back[0] = 'A';
             check(viewedBytes(path) == "a bitmap file",
                   "what is written where the file was read back stays out of the file" + where);
@@ -166,6 +169,21 @@ void checkReadWriteFile(const Platform& platform, const std::string& root, bool 
         file->write(bytesOf("jpeg"));
     }
     check(readBytes(platform, path) == "jpeg", "the file ends where the last write after startOver ended");
+}
+
+// One kept buffer reads a larger file, then a smaller one (the screen got
+// smaller between two captures): each read shows exactly its own file.
+void checkKeptReadBuffer(const Platform& platform, const std::string& root, const std::string& drive) {
+    std::vector<std::uint8_t> readBuffer;
+    for (const std::string& bytes : {std::string(5000, 'L'), std::string("small"), std::string(300, 'M')}) {
+        const std::unique_ptr<ReadWriteFile> file = platform.files.createReadWriteFile(root + "\\kept.bmp");
+        file->write(bytesOf(bytes));
+        const std::unique_ptr<FileView> view = file->readBack(readBuffer);
+        const std::span<std::uint8_t> back = view->bytes();
+        check(std::string(back.begin(), back.end()) == bytes, "one kept buffer reads a file of " +
+                                                                  std::to_string(bytes.size()) +
+                                                                  " bytes after others (" + drive + ")");
+    }
 }
 
 // A capture given up after a failure goes through its own handle: its name
@@ -219,10 +237,18 @@ void checkFiles(const Platform& platform, const std::string& root) {
     std::vector<std::uint8_t> buffer;
     buffer.reserve(4096);
     const std::uint8_t* storage = buffer.data();
-    platform.files.readFile(root + "\\data.bin", buffer);
+    platform.files.readFile(root + "\\data.bin", buffer, SIZE_MAX);
     check(buffer.size() == 2 && buffer.data() == storage, "readFile keeps the buffer's storage");
 
-    checkReadWriteFile(platform, root, true);
+    writeBytes(platform, root + "\\long.bin", "abcdef");
+    std::vector<std::uint8_t> start;
+    platform.files.readFile(root + "\\long.bin", start, 3);
+    check(std::string(start.begin(), start.end()) == "abc", "readFile takes no more than it is allowed");
+    check(platform.files.fileSize(root + "\\long.bin") == 6u && !platform.files.fileSize(root + "\\one") &&
+              !platform.files.fileSize(root + "\\nothing"),
+          "fileSize tells a file's size, and none of a folder or of nothing");
+
+    checkReadWriteFile(platform, root, true, "local disk");
     checkDiscard(platform, root);
     checkLinkedNames(platform, root);
 
@@ -617,8 +643,8 @@ void checkDpiAwareness(const win32::DpiAwareness& awareness) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2 && argc != 3) {
-        std::printf("usage: win32_checks <scratch folder> [<scratch folder on a network drive>]\n");
+    if (argc < 2) {
+        std::printf("usage: win32_checks <scratch folder> [<scratch folder off the local disks>...]\n");
         return 2;
     }
     const std::string root = argv[1];
@@ -630,10 +656,13 @@ int main(int argc, char** argv) {
         checkFolderCreation(platform, root);
         checkFileCopy(platform, root);
         checkFiles(platform, root);
-        if (argc == 3) {
-            platform.files.makeFolder(argv[2]);
-            checkReadWriteFile(platform, argv[2], false);
-            checkReadWriteFile(platform, root, true);  // and back: the answer follows the volume
+        // Off the local disks (a network or removable drive, or a folder
+        // that leads to one) a file is read back into the kept buffer.
+        for (int i = 2; i < argc; ++i) {
+            platform.files.makeFolder(argv[i]);
+            checkReadWriteFile(platform, argv[i], false, argv[i]);
+            checkKeptReadBuffer(platform, argv[i], argv[i]);
+            checkReadWriteFile(platform, root, true, "local disk, again");  // the answer follows the volume
         }
         checkProfile(platform, root);
         checkCodePage(platform);
