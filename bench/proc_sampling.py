@@ -61,7 +61,7 @@ def running_spans(samples, column=1, gap_s=BURST_GAP_S):
     return spans
 
 
-def bursts(samples):
+def burst_costs(samples):
     """Spans of running in (time, run_ns, runnable_wait_ns) samples, gaps under
     BURST_GAP_S bridged, as (span_s, run_ns, runnable_wait_ns)."""
     return [tuple(samples[last][k] - samples[first][k] for k in range(3)) for first, last in running_spans(samples)]
@@ -111,7 +111,7 @@ class Watched:
         captures = self.captured() - self._seen
         peak_hwm_kb = memory_kb(self.pid, "VmHWM")
         # The capture bursts: the largest of each second.
-        spans = sorted(bursts(self.samples), key=lambda s: s[1], reverse=True)[:captures]
+        spans = sorted(burst_costs(self.samples), key=lambda s: s[1], reverse=True)[:captures]
         result = dict(
             server_ms=server / 1e6 / captures,
             faults=faults / captures,

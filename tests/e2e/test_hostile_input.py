@@ -98,6 +98,21 @@ def test_a_session_name_held_by_another_program_is_said_in_a_box(kv528, prefix, 
     start_program(kv528)
 
 
+def test_a_program_that_takes_the_session_name_first_is_not_asked_forward(kv528, prefix, wintool):
+    # It holds the name, publishes its own process id where kv528 publishes its own and has a
+    # window of kv528's class and title: it is still not kv528, so it gets neither the request
+    # nor the foreground, and the start says that the name is held.
+    with wintool.squatter(SESSION_NAME) as received:
+        kv528.start()
+        box = wait_box_titled(kv528, "kv528", timeout=20)
+        assert box["texts"] == [SESSION_NAME_HELD]
+        assert kv528.main_window() is None
+        kv528.click_box_button(box, "OK")
+        assert kv528.wait_exit(timeout=10) == 1
+        assert received() == []
+    assert not os.path.lexists(os.path.join(prefix.desktop, "kv528"))
+
+
 def test_the_old_unsecured_name_held_by_another_program_stands_in_no_ones_way(kv528, wintool):
     with wintool.holding_name("mutex", "Local\\kv528.SessionInstance"):
         start_program(kv528)
