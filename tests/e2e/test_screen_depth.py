@@ -1,7 +1,7 @@
 """Captures on screens below true colour (remote sessions often run at 16
 bits a pixel): the intermediate bitmap file is at the screen's own depth,
-with its colour table at 8 bits or fewer, and the capture still shows the
-screen."""
+with its colour table at 8 bits or fewer, the capture still shows the
+screen, and a cycle that fails there leaves no file."""
 
 import os
 import struct
@@ -9,7 +9,7 @@ import struct
 import pytest
 from PIL import Image
 
-from harness import pictures
+from harness import pictures, win32checks
 from harness.drive import BAR_W, start_capture, wait_box_titled
 from harness.pictures import expected_capture, watermark_picture
 from harness.waiting import poll
@@ -55,24 +55,36 @@ def unpack_rows(data, offset, depth, colours, rows):
 
 
 @pytest.mark.parametrize("depth", DEPTHS)
-def test_bitmap_file_left_by_a_failed_cycle_is_at_the_screen_depth(kv528, display, prefix, test_dir, depth):
+def test_cycle_that_fails_on_a_full_disk_says_so_and_leaves_no_file(kv528, display, prefix, test_dir, depth):
     disk = os.path.join(test_dir, "small-disk")
     # Room for the start of the first bitmap file only: the first cycle fails
-    # while writing it and leaves what it wrote at the capture path.
+    # while writing it, and takes away the file it opened.
     with small_disk(disk, "256k"):
         os.symlink(disk, os.path.join(prefix.desktop, "kv528"))
         start_capture(kv528, display)
         box = wait_box_titled(kv528, "提示", timeout=15)
-        names = os.listdir(disk)
-        assert len(names) == 1, names
-        with open(os.path.join(disk, names[0]), "rb") as f:
-            data = f.read()
+        assert os.listdir(disk) == []
         kv528.click_box_button(box, "OK")
         assert kv528.wait_exit(timeout=10) == 0
+        assert os.listdir(disk) == []
 
-    assert len(data) > 54 + 1024 + 16 * 2048, len(data)
+
+@pytest.mark.parametrize("depth", DEPTHS)
+def test_screen_bitmap_file_is_at_the_screen_depth(prefix, display, depth):
+    # The program takes its intermediate bitmap file away, so the file is
+    # made by the Win32 checks: the screen captured through the program's own
+    # screen code, its headers filled in as a capture cycle fills them.
+    folder = win32checks.install(prefix)
+    result = prefix.wine(os.path.join(folder, "win32_checks.exe"), "--screen", "C:\\checks\\screen.bmp",
+                         timeout=60, check=False)
+    output, failed = win32checks.failed_lines(result)
+    assert result.returncode == 0 and not failed, output
+    with open(os.path.join(folder, "screen.bmp"), "rb") as f:
+        data = f.read()
+
     table = 4 << depth if depth <= 8 else 0
     image = 1024 * depth // 8 * 768
+    assert len(data) == 54 + table + image, len(data)
     signature, file_size, _, offset = struct.unpack_from("<2sIII", data, 0)
     info, width, height, planes, bits, compression, image_size, _, _, used, _ = struct.unpack_from("<IiiHHIIiiII", data, 14)
     assert (signature, file_size, offset) == (b"BM", 54 + table + image, 54 + table)
@@ -81,9 +93,11 @@ def test_bitmap_file_left_by_a_failed_cycle_is_at_the_screen_depth(kv528, displa
     colours = [(data[54 + 4 * i + 2], data[54 + 4 * i + 1], data[54 + 4 * i]) for i in range(table // 4)]
     if depth == 8:
         # The fixed table of three bits of red, three of green and two of blue.
-        assert colours[0] == (0, 0, 0) and colours[255] == (255, 255, 255) and colours[0b11100000] == (255, 0, 0)
+        assert colours == [(r * 255 // 7, g * 255 // 7, b * 255 // 3)
+                           for r in range(8) for g in range(8) for b in range(4)]
+        assert all(data[54 + 4 * i + 3] == 0 for i in range(256))
         return  # the pixels themselves: see the note above the capture test
-    # The rows written hold the bottom of the screen, in the file's own format.
+    # The bottom rows, the first the file holds, show the bottom of the screen.
     rows = 16
     stored = unpack_rows(data, offset, depth, colours, rows)
     shown = display.picture.crop((0, 768 - rows, 1024, 768))

@@ -6,19 +6,12 @@ bitmap and the main window, and exits with its number of failed checks.
 """
 
 import os
-import shutil
 
-from conftest import ROOT, _setting
-
-CHECKS = _setting("KV528_WIN32_CHECKS", os.path.join(ROOT, "build", "mingw", "tests", "win32", "win32_checks.exe"))
+from harness import win32checks
 
 
 def test_win32_platform_checks_pass_on_the_real_system(prefix):
-    assert os.path.isfile(CHECKS), f"{CHECKS} is not built (cmake --preset mingw && cmake --build --preset mingw)"
-    folder = prefix.unix_path("C:\\checks")
-    os.makedirs(folder)
-    shutil.copy(CHECKS, folder)
-    shutil.copy(os.path.join(os.path.dirname(CHECKS), "PHook.dll"), folder)
+    folder = win32checks.install(prefix)
     # Folders off the local disks: a drive Wine calls a network drive, one it
     # calls removable (a floppy: "hd", "network", "floppy" and "cdrom" are the
     # kinds its mount manager reads from HKLM\\Software\\Wine\\Drives), and a
@@ -32,7 +25,6 @@ def test_win32_platform_checks_pass_on_the_real_system(prefix):
     os.symlink(share, os.path.join(folder, "to-share"))
     result = prefix.wine(os.path.join(folder, "win32_checks.exe"), "C:\\checks\\scratch", "N:\\scratch",
                          "R:\\scratch", "C:\\checks\\to-share\\linked", timeout=120, check=False)
-    output = result.stdout.decode("utf-8", "replace")
-    failed = [line for line in output.splitlines() if line.startswith("FAIL")]
+    output, failed = win32checks.failed_lines(result)
     assert result.returncode == 0 and not failed, output
     assert any(line.startswith("ok") for line in output.splitlines()), output  # it really ran

@@ -4,9 +4,13 @@
 // program: prints one line per check and exits with the number of failures.
 //
 //   wine win32_checks.exe C:\some\scratch\folder [N:\scratch ...]
+//   wine win32_checks.exe --screen C:\some\screen.bmp
 //
 // Each further folder must lie off the local disks (on a drive Wine is told
-// is a network or removable one, or reached through a link to one).
+// is a network or removable one, or reached through a link to one). With
+// --screen only the screen checks run, and the screen is left at the path
+// given as the intermediate bitmap file a capture writes, for a caller that
+// set the display's depth to read.
 
 #include "platform/win32/WinApi.h"
 
@@ -19,6 +23,7 @@
 
 #include "base/Failure.h"
 #include "base/PathFailures.h"
+#include "imaging/BmpFile.h"
 #include "platform/win32/CodePage.h"
 #include "platform/win32/ComPtr.h"
 #include "platform/win32/DesktopDuplication.h"
@@ -404,6 +409,15 @@ void checkScreenCapture(const Platform& platform) {
     // At most the one bitmap kept for the next capture (and its DC).
     check(after <= before + 2, "twenty capture cycles leave no GDI objects behind (" +
                                    std::to_string(before) + " before, " + std::to_string(after) + " after)");
+}
+
+// The screen as the capture cycle writes its intermediate bitmap file: the
+// pixels where the capture put them, the headers filled in in front.
+void writeScreenBitmapFile(const Platform& platform, const std::string& path) {
+    auto image = platform.screen.captureScreen(platform.screen.screenSize());
+    const std::span<std::uint8_t> file = image->fileImage();
+    writeBmpHeaders(file, image->layout());
+    platform.files.createReadWriteFile(path)->write(file);
 }
 
 // The picture the checks' duplication shows, as the player sees it: no
@@ -842,8 +856,11 @@ void checkExclusiveGameQuestion() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::printf("usage: win32_checks <scratch folder> [<scratch folder off the local disks>...]\n");
+    const bool screenOnly = argc == 3 && std::strcmp(argv[1], "--screen") == 0;
+    if (argc < 2 || (std::strcmp(argv[1], "--screen") == 0 && !screenOnly)) {
+        std::printf(
+            "usage: win32_checks <scratch folder> [<scratch folder off the local disks>...]\n"
+            "       win32_checks --screen <bitmap file to leave>\n");
         return 2;
     }
     const std::string root = argv[1];
@@ -851,6 +868,16 @@ int main(int argc, char** argv) {
     const Win32Platform win32;
     const Platform& platform = win32.platform();
     platform.window.initialiseCom();
+    if (screenOnly) {
+        try {
+            checkScreenCapture(platform);
+            writeScreenBitmapFile(platform, argv[2]);
+        } catch (const std::exception& error) {
+            check(false, std::string("unexpected failure: ") + error.what());
+        }
+        std::printf("%d failed\n", failures);
+        return failures;
+    }
     try {
         checkFolderCreation(platform, root);
         checkFileCopy(platform, root);
