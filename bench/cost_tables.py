@@ -56,10 +56,31 @@ def print_cost_tables(per_size, captures):
                              disk=k["disk_bytes"] / k["jpeg_bytes"],
                              wait=k["blocked_ms"] - file_floor["blocked_ms"])
     print("\n(off CPU: a capture's span less its run time; blocked: less also the time it was runnable, "
-          "waiting for a core, which the machine's other load sets; the summary's wait is the blocked time)\n")
+          "waiting for a core, which the machine's other load sets; the summary's wait is the blocked time; "
+          "PSS growth from the first measured capture on)\n")
+
+    # Apart from the captures: what the first ones cost once, before the
+    # measured ones. kv528's beyond the file floor's is its one ask for
+    # Desktop Duplication (under Wine: dxgi.dll and d3d11.dll loaded, a
+    # factory, the output and a device made, E_NOTIMPL, all let go).
+    print("| screen | program | first captures: CPU beyond as many measured ones | PSS they leave over idle "
+          "| PSS growth from idle to the peak |")
+    print("|---|---|---|---|---|")
+    for name, rounds in per_size:
+        figures, _ = cost_figures(rounds)
+        for program in ("kv528", "file floor", "floor"):
+            p = figures[program]
+            print(f"| {name} | {program} | {p['first_cpu_ms']:.0f} | {p['first_pss_mb']:.1f} "
+                  f"| {p['pss_from_idle_mb']:.1f} |")
+        k, f = figures["kv528"], figures["file floor"]
+        summary[name]["ask_ms"] = k["first_cpu_ms"] - f["first_cpu_ms"]
+        summary[name]["ask_mb"] = k["first_pss_mb"] - f["first_pss_mb"]
+    print()
 
     def line(key, fmt):
         return " ".join(f"{SUMMARY_LABELS.get(n, n)} {fmt.format(summary[n][key])}" for n, _ in per_size)
 
     print(f"wine-cost: cpu/file-floor {line('cpu', '{:.2f}')}; pss over bare floor {line('pss', '{:.1f} MB')}; "
           f"disk per capture over jpeg {line('disk', '{:.2f}')}; wait over file floor {line('wait', '{:.1f} ms')}")
+    print(f"duplication-ask-once: first captures over the file floor's, CPU {line('ask_ms', '{:.0f} ms')}; "
+          f"PSS {line('ask_mb', '{:.1f} MB')}")

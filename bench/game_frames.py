@@ -45,8 +45,8 @@ import tempfile
 import threading
 import time
 
-from wine_setup import (Display, Program, capture_files, find_program_pid, find_wineserver_pid, game_picture,
-                        layout, log, make_template, poll)
+from wine_setup import (MINGW_BUILD, Display, Program, add_program_arguments, capture_files, find_program_pid,
+                        find_wineserver_pid, game_picture, layout, log, make_template, poll)
 from harness.wineprefix import windows_path  # noqa: E402 (wine_setup puts the e2e harness on the path)
 from proc_sampling import BURST_GAP_S, running_spans
 
@@ -121,7 +121,7 @@ class Sampler(threading.Thread):
                 time.sleep(SAMPLE_S)
 
 
-def bursts(samples, column, gap_s=BURST_GAP_S):
+def burst_times(samples, column, gap_s=BURST_GAP_S):
     """(start, end, run ms) of each span of running in one column of the samples, gaps under gap_s
     bridged."""
     return [(samples[first][0], samples[last][0], (samples[last][column] - samples[first][column]) / 1e6)
@@ -235,9 +235,9 @@ def measure_pass(args, template, work, number, capturing_first):
         sampler.join()
         offset = sampler.offset
         frames = [(offset + start / 1e6, duration / 1e3) for start, duration in game.frames()]
-        captures = [b for b in bursts(sampler.samples, 1) if b[2] >= CAPTURE_RUN_MS]
+        captures = [b for b in burst_times(sampler.samples, 1) if b[2] >= CAPTURE_RUN_MS]
         return dict(blocks=blocks, frames=frames, captures=captures, nice=sampler.nice_seen,
-                    x_bursts=bursts(sampler.samples, 2, X_GAP_S))
+                    x_bursts=burst_times(sampler.samples, 2, X_GAP_S))
 
 
 # --- the figures ----------------------------------------------------------------
@@ -350,12 +350,9 @@ def report(args, results):
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    repo = os.path.dirname(here)
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--release", default=os.path.join(repo, "build", "mingw", "release"),
-                        help="the release folder with kv528.exe and PHook.dll")
-    parser.add_argument("--game", default=os.path.join(repo, "build", "mingw", "tests", "e2e", "helpers", GAME),
+    add_program_arguments(parser)
+    parser.add_argument("--game", default=os.path.join(MINGW_BUILD, "tests", "e2e", "helpers", GAME),
                         help="the test game built from tests/e2e/helpers/testgame")
     parser.add_argument("--fullscreen", action="store_true", help="the game over the whole screen, topmost")
     parser.add_argument("--size", default="1920x1080", type=lambda s: tuple(int(v) for v in s.split("x")))
@@ -368,8 +365,6 @@ def main():
     parser.add_argument("--capture-nice", type=int, default=None,
                         help="give kv528's capture thread this nice value from outside, as Wine builds that map "
                              "thread priorities to nice values would for a lowered priority")
-    parser.add_argument("--template", default=os.path.join(os.environ.get("KV528_CACHE", "/var/cache/kv528"),
-                                                           "wine-bench-template"))
     args = parser.parse_args()
     build = "cmake --preset mingw && cmake --build --preset mingw"
     for path in (os.path.join(args.release, "kv528.exe"), args.game):

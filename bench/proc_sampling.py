@@ -1,7 +1,9 @@
 """What bench/wine_cycle.py reads about a capturing process from /proc, from
 outside: the CPU time of all its threads and of its wineserver, its minor
 faults, its capture thread's time off the CPU within a capture, and its
-memory (PSS, VmHWM) over the idle process's."""
+memory (PSS, VmHWM) over the idle process's; and apart from those, what its
+first captures (before the measured ones) cost once: for kv528.exe under
+Wine that is where it asks once for Desktop Duplication and is refused."""
 
 import os
 import statistics
@@ -29,6 +31,13 @@ def pss_kb(pid):
 def minor_faults(pid):
     with open(f"/proc/{pid}/stat") as f:
         return int(f.read().rsplit(")", 1)[1].split()[7])
+
+
+def process_cpu_ms(pid):
+    """User and system time of the whole process so far, threads that ended included (in clock ticks)."""
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) * 1000 / os.sysconf("SC_CLK_TCK")
 
 
 def process_run_ns(pid):
@@ -61,7 +70,7 @@ def running_spans(samples, column=1, gap_s=BURST_GAP_S):
     return spans
 
 
-def bursts(samples):
+def burst_costs(samples):
     """Spans of running in (time, run_ns, runnable_wait_ns) samples, gaps under
     BURST_GAP_S bridged, as (span_s, run_ns, runnable_wait_ns)."""
     return [tuple(samples[last][k] - samples[first][k] for k in range(3)) for first, last in running_spans(samples)]
@@ -81,11 +90,16 @@ class Watched:
         self.jpeg_sizes = jpeg_sizes  # the sizes of its captures, as it made them
         self.idle_rss_kb = memory_kb(pid, "VmRSS")
         self.idle_pss_kb = pss_kb(pid)
+        self.idle_cpu_ms = process_cpu_ms(pid) + process_cpu_ms(server)
+        self.idle_captures = captured()
         self.peak_pss_kb = 0
         self._next_pss = 0
         self.samples = []
 
     def begin(self):
+        self._first_cpu_ms = process_cpu_ms(self.pid) + process_cpu_ms(self.server) - self.idle_cpu_ms
+        self._first_captures = self.captured() - self.idle_captures
+        self._begin_pss_kb = pss_kb(self.pid)
         self._server0 = process_run_ns(self.server)
         self._faults0 = minor_faults(self.pid)
         self._main = os.open(f"/proc/{self.pid}/task/{self.pid}/schedstat", os.O_RDONLY)
@@ -111,15 +125,21 @@ class Watched:
         captures = self.captured() - self._seen
         peak_hwm_kb = memory_kb(self.pid, "VmHWM")
         # The capture bursts: the largest of each second.
-        spans = sorted(bursts(self.samples), key=lambda s: s[1], reverse=True)[:captures]
+        spans = sorted(burst_costs(self.samples), key=lambda s: s[1], reverse=True)[:captures]
         result = dict(
             server_ms=server / 1e6 / captures,
             faults=faults / captures,
             off_cpu_ms=statistics.median(span * 1000 - run / 1e6 for span, run, _ in spans),
             blocked_ms=statistics.median(span * 1000 - run / 1e6 - wait / 1e6 for span, run, wait in spans),
-            pss_growth_mb=(self.peak_pss_kb - self.idle_pss_kb) / 1024,
+            # While capturing: from the first measured capture on.
+            pss_growth_mb=(self.peak_pss_kb - self._begin_pss_kb) / 1024,
+            pss_from_idle_mb=(self.peak_pss_kb - self.idle_pss_kb) / 1024,
             hwm_growth_mb=(peak_hwm_kb - self.idle_rss_kb) / 1024)
         result["with_server_ms"] = cpu / 1e6 / captures + result["server_ms"]
+        # The first captures, once: their CPU beyond as many measured
+        # captures, and the PSS they left over the idle process's.
+        result["first_cpu_ms"] = self._first_cpu_ms - self._first_captures * result["with_server_ms"]
+        result["first_pss_mb"] = (self._begin_pss_kb - self.idle_pss_kb) / 1024
         if self.jpeg_sizes:
             result["jpeg_bytes"] = statistics.median(self.jpeg_sizes())
         return result

@@ -63,7 +63,8 @@ import time
 from cost_tables import print_cost_tables
 from proc_sampling import Watched
 from scratch_disk import DiskWindow, ScratchDisk
-from wine_setup import Display, FileFloor, Floor, Program, find_wineserver_pid, game_picture, log, make_template, poll
+from wine_setup import (MINGW_BUILD, Display, FileFloor, Floor, Program, add_program_arguments, find_wineserver_pid,
+                        game_picture, log, make_template, poll)
 
 SIZES = [(1920, 1080), (3840, 2160)]
 WARM_UP_CAPTURES = 2
@@ -181,21 +182,16 @@ def measure_round(args, template, display, work, tag):
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    repo = os.path.dirname(here)
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--release", default=os.path.join(repo, "build", "mingw", "release"),
-                        help="the release folder with kv528.exe and PHook.dll")
-    parser.add_argument("--floor", default=os.path.join(repo, "build", "mingw", "bench", "floor", "capture_floor.exe"),
+    add_program_arguments(parser)
+    parser.add_argument("--floor", default=os.path.join(MINGW_BUILD, "bench", "floor", "capture_floor.exe"),
                         help="the floor program built from bench/floor")
     parser.add_argument("--file-floor",
-                        default=os.path.join(repo, "build", "mingw", "bench", "floor", "capture_file_floor.exe"),
+                        default=os.path.join(MINGW_BUILD, "bench", "floor", "capture_file_floor.exe"),
                         help="the floor program with the file steps, built from bench/floor")
     parser.add_argument("--captures", type=int, default=20, help="captures measured per round, size and program")
     parser.add_argument("--rounds", type=int, default=3, help="rounds per size, interleaved across the sizes")
     parser.add_argument("--sizes", default=",".join(f"{w}x{h}" for w, h in SIZES))
-    parser.add_argument("--template", default=os.path.join(os.environ.get("KV528_CACHE", "/var/cache/kv528"),
-                                                           "wine-bench-template"))
     args = parser.parse_args()
     build = "cmake --preset mingw && cmake --build --preset mingw --target release capture_floor capture_file_floor"
     if not os.path.exists(os.path.join(args.release, "kv528.exe")):

@@ -106,6 +106,18 @@ def check_capture(path, picture, watermarked):
 
 # --- Wine ---------------------------------------------------------------------
 
+MINGW_BUILD = os.path.join(REPO_ROOT, "build", "mingw")
+
+
+def add_program_arguments(parser):
+    """The arguments both Wine benchmarks take: where kv528.exe is and where the Wine prefix template is kept."""
+    parser.add_argument("--release", default=os.path.join(MINGW_BUILD, "release"),
+                        help="the release folder with kv528.exe and PHook.dll")
+    parser.add_argument("--template", default=os.path.join(os.environ.get("KV528_CACHE", "/var/cache/kv528"),
+                                                           "wine-bench-template"),
+                        help="where the Wine prefix template is kept between runs")
+
+
 def make_template(folder):
     """The e2e tests' template prefix (tests/e2e/make-template.sh), kept in `folder` between runs and made
     again when the script changes."""

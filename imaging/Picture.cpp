@@ -1,19 +1,13 @@
 #include "imaging/Picture.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace kv528 {
 
 void copyOpaque(const Bitmap& pixels, BitmapView target, int left, int top) {
-    const ClipArea clip = clipArea(target, left, top, pixels.width(), pixels.height());
-    if (clip.empty()) {
-        return;
-    }
-    for (int y = clip.y0; y < clip.y1; ++y) {
-        std::memcpy(&target.at(clip.x0, y), &pixels.at(clip.x0 - left, y - top),
-                    static_cast<std::size_t>(clip.x1 - clip.x0) * sizeof(Pixel));
-    }
+    forEachClippedRow(pixels, target, left, top, [](const Pixel* source, Pixel* out, std::size_t count) {
+        std::memcpy(out, source, count * sizeof(Pixel));
+    });
 }
 
 void OpaquePicture::draw(BitmapView target, int left, int top) const {

@@ -1,5 +1,6 @@
 #include "imaging/PngPicture.h"
 
+#include <cstddef>
 #include <new>
 #include <optional>
 #include <utility>
@@ -76,6 +77,30 @@ bool sameColour(const Pixel& a, const Pixel& b) {
     return a.red == b.red && a.green == b.green && a.blue == b.blue;
 }
 
+// The rows of the two drawings: selections rather than branches, so the loops
+// stay simple enough to vectorise.
+void keyedRow(const Pixel* source, Pixel* out, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const bool copied = source[i].extra != 0;
+        out[i].blue = copied ? source[i].blue : out[i].blue;
+        out[i].green = copied ? source[i].green : out[i].green;
+        out[i].red = copied ? source[i].red : out[i].red;
+        out[i].extra = copied ? std::uint8_t{0} : out[i].extra;
+    }
+}
+
+// Alpha 0 and 255 fall out of the same arithmetic exactly (d and s).
+void blendedRow(const Pixel* source, Pixel* out, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t alpha = source[i].extra;
+        const std::uint32_t inverse = 255 - alpha;
+        out[i].blue = static_cast<std::uint8_t>((source[i].blue * alpha + 255 + out[i].blue * inverse) >> 8);
+        out[i].green =
+            static_cast<std::uint8_t>((source[i].green * alpha + 255 + out[i].green * inverse) >> 8);
+        out[i].red = static_cast<std::uint8_t>((source[i].red * alpha + 255 + out[i].red * inverse) >> 8);
+    }
+}
+
 }  // namespace
 
 PngDrawing pngDrawingOf(const PngImage& image) {
@@ -132,52 +157,16 @@ void PngPicture::draw(BitmapView target, int left, int top) const {
     }
     switch (drawing_) {
         case PngDrawing::OpaqueCopy: copyOpaque(pixels_, target, left, top); return;
-        case PngDrawing::ColourKey: drawKeyed(target, left, top); return;
-        case PngDrawing::AlphaBlend: drawBlended(target, left, top); return;
-    }
-}
-
-// Selections rather than branches, so the loops stay simple enough to
-// vectorise.
-void PngPicture::drawKeyed(BitmapView target, int left, int top) const {
-    const ClipArea clip = clipArea(target, left, top, width(), height());
-    if (clip.empty()) {
-        return;
-    }
-    const std::size_t count = static_cast<std::size_t>(clip.x1 - clip.x0);
-    for (int y = clip.y0; y < clip.y1; ++y) {
-        const Pixel* source = &pixels_.at(clip.x0 - left, y - top);
-        Pixel* out = target.row(y) + clip.x0;
-        for (std::size_t i = 0; i < count; ++i) {
-            const bool copied = source[i].extra != 0;
-            out[i].blue = copied ? source[i].blue : out[i].blue;
-            out[i].green = copied ? source[i].green : out[i].green;
-            out[i].red = copied ? source[i].red : out[i].red;
-            out[i].extra = copied ? std::uint8_t{0} : out[i].extra;
-        }
-    }
-}
-
-void PngPicture::drawBlended(BitmapView target, int left, int top) const {
-    const ClipArea clip = clipArea(target, left, top, width(), height());
-    if (clip.empty()) {
-        return;
-    }
-    // No branches: alpha 0 and 255 fall out of the same arithmetic exactly
-    // (d and s).
-    const std::size_t count = static_cast<std::size_t>(clip.x1 - clip.x0);
-    for (int y = clip.y0; y < clip.y1; ++y) {
-        const Pixel* source = &pixels_.at(clip.x0 - left, y - top);
-        Pixel* out = target.row(y) + clip.x0;
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::uint32_t alpha = source[i].extra;
-            const std::uint32_t inverse = 255 - alpha;
-            out[i].blue =
-                static_cast<std::uint8_t>((source[i].blue * alpha + 255 + out[i].blue * inverse) >> 8);
-            out[i].green =
-                static_cast<std::uint8_t>((source[i].green * alpha + 255 + out[i].green * inverse) >> 8);
-            out[i].red = static_cast<std::uint8_t>((source[i].red * alpha + 255 + out[i].red * inverse) >> 8);
-        }
+        case PngDrawing::ColourKey:
+            forEachClippedRow(
+                pixels_, target, left, top,
+                [](const Pixel* source, Pixel* out, std::size_t count) { keyedRow(source, out, count); });
+            return;
+        case PngDrawing::AlphaBlend:
+            forEachClippedRow(
+                pixels_, target, left, top,
+                [](const Pixel* source, Pixel* out, std::size_t count) { blendedRow(source, out, count); });
+            return;
     }
 }
 

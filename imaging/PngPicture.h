@@ -36,9 +36,6 @@ public:
     PngDrawing drawing() const { return drawing_; }
 
 private:
-    void drawKeyed(BitmapView target, int left, int top) const;
-    void drawBlended(BitmapView target, int left, int top) const;
-
     PngDrawing drawing_ = PngDrawing::OpaqueCopy;
     // The colours; the fourth byte is 0 for an opaque copy, for a colour
     // key 0 where the key leaves the capture as it was and 255 elsewhere,

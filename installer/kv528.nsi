@@ -52,7 +52,8 @@ AllowSkipFiles off
 
 !define PRODUCT "kv528"
 ; The maker's website: the version records' company field and the installed programs'
-; link; the list shows the publisher by name.
+; link; the list shows the publisher by name ("Uninstall Registry Key", Microsoft Learn:
+; Publisher is the publisher's name, URLInfoAbout its website).
 !define MAKER "http://kv528.example"
 !define PUBLISHER "The kv528 developers"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"

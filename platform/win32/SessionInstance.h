@@ -4,7 +4,9 @@
 // alone, held for the life of the process; beside it, under a name of the
 // same kind, the holder's process id, so that a second start brings forward
 // only a window of the program that holds the name, with the message the
-// window knows (WindowIdentity.h).
+// window knows (WindowIdentity.h), and only when that holder is this program
+// (platform/SessionHolder.h): the names owned by the user, the holder
+// running as the user from this program's own file.
 
 #include "platform/win32/WinApi.h"
 
@@ -35,7 +37,8 @@ public:
     // moment for a program that holds it but is still making its window),
     // lets that process take the foreground, and posts it
     // comeForwardMessage(). A window of the same class and title in any
-    // other process is left alone.
+    // other process is left alone, and so is a holder that is not this
+    // program: another program that took the name first gets nothing.
     bool askRunningInstanceForward(const std::string& titleUtf8) override;
 
 private:

@@ -144,7 +144,8 @@ void Win32Window::createMainWindow(WindowEvents& events, int clientWidth, int cl
     setLargeIcon(primaryScreenDpi());
     // A game that takes the monitor makes itself topmost after this window:
     // looked for a few times a second, so the bar is back within a moment.
-    ::SetTimer(window_, kTopmostCheckTimerId, static_cast<UINT>(RestackPacing::kLookInterval_ms), nullptr);
+    ::SetTimer(window_, kTopmostCheckTimerId, static_cast<UINT>(RestackPacing::kLookInterval_ms),
+               &Win32Window::timerProc);
 }
 
 void Win32Window::showMainWindow(int left, int top) {
@@ -276,7 +277,8 @@ bool Win32Window::startTimer(int timerId, int interval_ms) {
     if (window_ == nullptr || interval_ms < 0) {
         return false;
     }
-    if (::SetTimer(window_, static_cast<UINT_PTR>(timerId), static_cast<UINT>(interval_ms), nullptr) == 0) {
+    if (::SetTimer(window_, static_cast<UINT_PTR>(timerId), static_cast<UINT>(interval_ms),
+                   &Win32Window::timerProc) == 0) {
         return false;
     }
     runningTimers_.insert(timerId);
@@ -340,14 +342,32 @@ LRESULT CALLBACK Win32Window::windowProc(HWND window, UINT message, WPARAM wPara
         self->windowGone();
         return ::DefWindowProcW(window, message, wParam, lParam);
     }
-    // The logic reports its own failures; one that slips through must not
-    // unwind into the system's code, and is reported like any other.
+    return self->guarded([&] { return self->handleMessage(window, message, wParam, lParam); });
+}
+
+// Called by DispatchMessage for a tick of a timer set with this callback,
+// and for no other WM_TIMER: one that another program posts to the window
+// carries no callback the system set, and goes to the window procedure
+// ("WM_TIMER message": DispatchMessage calls the TimerProc given to SetTimer).
+void CALLBACK Win32Window::timerProc(HWND window, UINT, UINT_PTR timerId, DWORD) {
+    if (auto* self = reinterpret_cast<Win32Window*>(::GetWindowLongPtrW(window, GWLP_USERDATA))) {
+        self->guarded([&] {
+            self->timer(window, timerId);
+            return LRESULT{0};
+        });
+    }
+}
+
+// The logic reports its own failures; one that slips through must not
+// unwind into the system's code, and is reported like any other.
+template <typename Action>
+LRESULT Win32Window::guarded(Action action) noexcept {
     try {
-        return self->handleMessage(window, message, wParam, lParam);
+        return action();
     } catch (const std::exception& failure) {
-        self->reportUnexpected(failure);
+        reportUnexpected(failure);
     } catch (...) {
-        self->reportUnexpected(Failure(Text(TextId::UnexpectedFailure)));
+        reportUnexpected(Failure(Text(TextId::UnexpectedFailure)));
     }
     return 0;
 }
@@ -400,7 +420,10 @@ LRESULT Win32Window::handleMessage(HWND window, UINT message, WPARAM wParam, LPA
                 return TRUE;
             }
             break;
-        case WM_TIMER: timer(window, wParam); return 0;
+        case WM_TIMER:
+            // The system hands the window's own ticks to timerProc; one that
+            // reaches the window procedure was posted by another program.
+            return 0;
         case WM_SETFOCUS: focusPathBox(); return 0;
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLOREDIT:
@@ -496,7 +519,7 @@ void Win32Window::mouseMove(HWND window, LPARAM lParam) {
 
 // The program's timers tick into the form; the window's own check of the
 // stacking order runs here.
-void Win32Window::timer(HWND window, WPARAM timerId) {
+void Win32Window::timer(HWND window, UINT_PTR timerId) {
     if (timerId == kTopmostCheckTimerId) {
         topmostKeeper_.check(window);
     } else {

@@ -53,17 +53,44 @@ def test_a_desktop_outside_the_code_page_captures_into_its_own_kv528(kv528, disp
     assert kv528.running() and not kv528.boxes()
 
 
-def test_a_chosen_folder_of_any_name_is_taken_and_written_in_utf8(kv528, display, prefix):
+def start_program_in(kv528, env):
+    kv528.start(pointer=(kv528.display.width - 2, kv528.display.height - 2), **env)
+    return kv528.wait_main_window()
+
+
+# The system each row runs on (C.UTF-8, or the fixture of a locale), the Desktop's
+# folder under the user's, the open-file dialog's title in that system's language,
+# and the folder then chosen (a full path, or a name in the Desktop).
+SYSTEMS = {
+    "code-page-1252": (None, "Łódź张三", "Open", "C:\\t\\" + ODD_NAME),
+    "code-page-936": ("chinese_locale", "桌面张三", "打开", "截图"),
+}
+
+
+@pytest.mark.parametrize("system", SYSTEMS)
+def test_desktop_and_chosen_folder_of_any_name_are_taken_and_written_in_utf8(kv528, display, prefix, request,
+                                                                             system):
+    locale, desktop_name, dialog_title, chosen_name = SYSTEMS[system]
+    env = request.getfixturevalue(locale) if locale else CODE_PAGE_1252
+    desktop = f"C:\\users\\{prefix.user}\\{desktop_name}"
+    point_desktop(prefix, desktop, env)
     kv528.install()
-    panel = start_program_in(kv528, CODE_PAGE_1252)
-    chosen = f"C:\\t\\{ODD_NAME}"
+    panel = start_program_in(kv528, env)
+    assert stays(lambda: not kv528.boxes(), 1.0), kv528.boxes()
+    assert path_box_text(kv528, panel) == desktop + "\\kv528"
+    assert os.path.isdir(prefix.unix_path(desktop + "\\kv528"))
+
+    # The dialog starts at kv528 in that Desktop; a new folder of that name is taken.
     click_on_panel(display, panel, CHOOSE_BUTTON)
-    dialog = OpenDialog(kv528, display)
+    dialog = OpenDialog(kv528, display, title=dialog_title)
+    assert (dialog.look_in(), dialog.file_name()) == (desktop_name, "kv528")
+    chosen = chosen_name if ":" in chosen_name else f"{desktop}\\{chosen_name}"
     dialog.set_name(chosen)
     dialog.confirm()
     poll(lambda: path_box_text(kv528, panel) == chosen + "\\", 5, 0.1, "the chosen folder in the box")
     assert not kv528.boxes()
     with open(os.path.join(kv528.unix_folder, "Config.ini"), "rb") as f:
+        # In the program's code page, UTF-8, whatever the system's.
         assert f.read() == ("[setting]\r\nFileSavePath=" + chosen + "\\\r\n").encode("utf-8")
     folder = prefix.unix_path(chosen)
     assert os.path.isdir(folder)
@@ -71,38 +98,4 @@ def test_a_chosen_folder_of_any_name_is_taken_and_written_in_utf8(kv528, display
     click_on_panel(display, panel, START_BUTTON)
     wait_bar(kv528, display, shown=False)
     poll(lambda: captures_in(folder), 10, 0.05, "a capture in the chosen folder")
-    assert kv528.running() and not kv528.boxes()
-
-
-def start_program_in(kv528, env):
-    kv528.start(pointer=(kv528.display.width - 2, kv528.display.height - 2), **env)
-    return kv528.wait_main_window()
-
-
-def test_chinese_desktop_and_choice_work_under_code_page_936(kv528, display, prefix, chinese_locale):
-    desktop = f"C:\\users\\{prefix.user}\\桌面张三"
-    point_desktop(prefix, desktop, chinese_locale)
-    kv528.install()
-    panel = start_program_in(kv528, chinese_locale)
-    assert stays(lambda: not kv528.boxes(), 1.0), kv528.boxes()
-    assert path_box_text(kv528, panel) == desktop + "\\kv528"
-    assert os.path.isdir(prefix.unix_path(desktop + "\\kv528"))
-
-    # The dialog starts at kv528 in that Desktop; a new Chinese name in it is taken.
-    click_on_panel(display, panel, CHOOSE_BUTTON)
-    dialog = OpenDialog(kv528, display, title="打开")
-    assert (dialog.look_in(), dialog.file_name()) == ("桌面张三", "kv528")
-    chosen = desktop + "\\截图"
-    dialog.set_name(chosen)
-    dialog.confirm()
-    assert path_box_text(kv528, panel) == chosen + "\\"
-    with open(os.path.join(kv528.unix_folder, "Config.ini"), "rb") as f:
-        # In the program's code page, UTF-8, on this system too.
-        assert f.read() == ("[setting]\r\nFileSavePath=" + chosen + "\\\r\n").encode("utf-8")
-    folder = prefix.unix_path(chosen)
-    assert os.path.isdir(folder)
-
-    click_on_panel(display, panel, START_BUTTON)
-    wait_bar(kv528, display, shown=False)
-    poll(lambda: captures_in(folder), 5, 0.05, "a capture in the Chinese folder")
     assert kv528.running() and not kv528.boxes()

@@ -20,12 +20,15 @@
 #include "base/Failure.h"
 #include "base/PathFailures.h"
 #include "platform/win32/CodePage.h"
+#include "platform/win32/ComPtr.h"
+#include "platform/win32/DesktopDuplication.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/ProcessSettings.h"
 #include "platform/win32/Win32Platform.h"
 #include "platform/win32/ScreenCapture.h"
 #include "platform/win32/SessionInstance.h"
 #include "tests/win32/GdiObjects.h"
+#include "tests/win32/TestDuplication.h"
 
 using namespace kv528;
 
@@ -402,6 +405,191 @@ void checkScreenCapture(const Platform& platform) {
                                    std::to_string(before) + " before, " + std::to_string(after) + " after)");
 }
 
+// The picture the checks' duplication shows, as the player sees it: no
+// two neighbours alike, the fourth byte too.
+std::uint32_t knownPixel(int x, int y) {
+    return static_cast<std::uint32_t>(((x * 5) ^ (y * 3)) & 0xFF) |
+           static_cast<std::uint32_t>((y + x / 3) & 0xFF) << 8 |
+           static_cast<std::uint32_t>((x / 7 + y / 5) & 0xFF) << 16 |
+           static_cast<std::uint32_t>((x + y) & 0x7F) << 24;
+}
+
+const char* rotationName(DXGI_MODE_ROTATION rotation) {
+    switch (rotation) {
+        case DXGI_MODE_ROTATION_ROTATE90: return "turned 90 degrees";
+        case DXGI_MODE_ROTATION_ROTATE180: return "turned 180 degrees";
+        case DXGI_MODE_ROTATION_ROTATE270: return "turned 270 degrees";
+        default: return "not turned";
+    }
+}
+
+// The desktop's surface for a display turned clockwise by `rotation`: the
+// known picture turned back, one counterclockwise quarter at a time.
+win32::ComPtr<ID3D11Texture2D> knownSurface(ID3D11Device& device, ScreenSize screen,
+                                            DXGI_MODE_ROTATION rotation) {
+    int width = screen.width;
+    int height = screen.height;
+    std::vector<std::uint32_t> grid;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            grid.push_back(knownPixel(x, y));
+        }
+    }
+    const int quarters = rotation == DXGI_MODE_ROTATION_ROTATE90    ? 1
+                         : rotation == DXGI_MODE_ROTATION_ROTATE180 ? 2
+                         : rotation == DXGI_MODE_ROTATION_ROTATE270 ? 3
+                                                                    : 0;
+    for (int q = 0; q < quarters; ++q) {
+        std::vector<std::uint32_t> turned(grid.size());
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {  // the right column becomes the top row
+                turned[static_cast<std::size_t>((width - 1 - x) * height + y)] =
+                    grid[static_cast<std::size_t>(y * width + x)];
+            }
+        }
+        grid.swap(turned);
+        std::swap(width, height);
+    }
+    D3D11_TEXTURE2D_DESC description{};
+    description.Width = static_cast<UINT>(width);
+    description.Height = static_cast<UINT>(height);
+    description.MipLevels = 1;
+    description.ArraySize = 1;
+    description.Format = DXGI_FORMAT_B8G8R8A8_UNORM;
+    description.SampleDesc.Count = 1;
+    description.Usage = D3D11_USAGE_DEFAULT;
+    description.BindFlags = D3D11_BIND_SHADER_RESOURCE;
+    const D3D11_SUBRESOURCE_DATA data{grid.data(), static_cast<UINT>(width * 4), 0};
+    win32::ComPtr<ID3D11Texture2D> texture;
+    device.CreateTexture2D(&description, &data, texture.put());
+    return texture;
+}
+
+bool holdsKnownPicture(ScreenImage* image, ScreenSize screen) {
+    if (image == nullptr || image->layout().width != screen.width ||
+        image->layout().height != screen.height || image->layout().bitsPerPixel != 32) {
+        return false;
+    }
+    const BitmapFileLayout layout = image->layout();
+    const std::uint8_t* pixels = image->fileImage().data() + layout.pixelOffset();
+    for (int y = 0; y < screen.height; ++y) {
+        const std::uint8_t* row =
+            pixels + layout.rowBytes() * static_cast<std::uint64_t>(screen.height - 1 - y);
+        for (int x = 0; x < screen.width; ++x) {
+            std::uint32_t value = 0;
+            std::memcpy(&value, row + 4 * x, 4);
+            if (value != knownPixel(x, y)) {
+                std::printf("     (%d, %d) holds %08x, not %08x)\n", x, y, value, knownPixel(x, y));
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+std::vector<std::uint8_t> pixelsOf(ScreenImage* image) {
+    if (image == nullptr) {
+        return {};
+    }
+    const std::span<std::uint8_t> file = image->fileImage();
+    return {file.begin() + static_cast<std::ptrdiff_t>(image->layout().pixelOffset()), file.end()};
+}
+
+// The program's duplication reader on Wine's real Direct3D 11, fed by a
+// duplication of the checks' own (Wine does not duplicate its screen).
+void checkDesktopDuplication() {
+    const ScreenSize screen{::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+    const win32::DirectXLibraries libraries;
+    check(libraries.loaded(), "dxgi.dll and d3d11.dll load from the system folder with their functions");
+    if (!libraries.loaded()) {
+        return;
+    }
+    win32::ComPtr<ID3D11Device> device;
+    win32::ComPtr<ID3D11DeviceContext> context;
+    const HRESULT made = libraries.createDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, nullptr, 0,
+                                                D3D11_SDK_VERSION, device.put(), nullptr, context.put());
+    check(SUCCEEDED(made) && device && context, "a Direct3D 11 device is made");
+    if (!device) {
+        return;
+    }
+
+    std::int64_t clock_ms = 100000;
+    int makes = 0;
+    const auto sourceOf = [&](test::TestDuplication& duplication) {
+        return win32::DuplicationSource{
+            [&](ScreenSize size) {
+                ++makes;
+                duplication.AddRef();
+                return win32::MadeDuplication{std::make_unique<win32::DuplicationReader>(
+                    win32::DuplicationParts{device.share(), context.share(),
+                                            win32::ComPtr<IDXGIOutputDuplication>(&duplication), size})};
+            },
+            [&] { return clock_ms; }};
+    };
+    // The screen copy's picture, for the captures the copy serves.
+    win32::Win32Screen copyOnly(win32::DuplicationSource{[](ScreenSize) { return win32::MadeDuplication{}; },
+                                                         [&] { return clock_ms; }});
+    const std::vector<std::uint8_t> copied = pixelsOf(copyOnly.captureScreen(screen).get());
+    check(!copied.empty(), "the screen copy serves where duplication is not to be had");
+
+    for (const DXGI_MODE_ROTATION rotation : {DXGI_MODE_ROTATION_IDENTITY, DXGI_MODE_ROTATION_ROTATE90,
+                                              DXGI_MODE_ROTATION_ROTATE180, DXGI_MODE_ROTATION_ROTATE270}) {
+        const win32::ComPtr<ID3D11Texture2D> surface = knownSurface(*device.get(), screen, rotation);
+        test::TestDuplication duplication(surface.get(), rotation);
+        duplication.script = {test::TestDuplication::Answer::Frame, test::TestDuplication::Answer::Timeout,
+                              test::TestDuplication::Answer::Timeout};
+        makes = 0;
+        bool shown = true;
+        {
+            win32::Win32Screen reading(sourceOf(duplication));
+            for (int capture = 0; capture < 3; ++capture) {
+                clock_ms += 1000;
+                const auto image = reading.captureScreen(screen);
+                shown = holdsKnownPicture(image.get(), screen) && shown;
+                if (image) {  // what the kept bitmap holds is no help to the next capture
+                    std::memset(image->fileImage().data() + image->layout().pixelOffset(), 0x5A,
+                                image->fileImage().size() - image->layout().pixelOffset());
+                }
+            }
+            check(shown,
+                  std::string("a duplicated display ") + rotationName(rotation) +
+                      ": the bitmap holds the screen exactly, from the frame and twice with no new frame");
+            check(makes == 1 && duplication.framesGiven == 1 && duplication.framesReleased == 1 &&
+                      duplication.acquiredWhileHeld == 0,
+                  std::string("a duplicated display ") + rotationName(rotation) +
+                      ": made once, its frame let go at once");
+            reading.captureStopped();
+            check(duplication.references() == 0, std::string("a duplicated display ") +
+                                                     rotationName(rotation) + ": let go when capture stops");
+        }
+    }
+
+    // Access lost: the screen copy serves, the duplication is made again
+    // once the gap has passed, and serves again.
+    const win32::ComPtr<ID3D11Texture2D> surface =
+        knownSurface(*device.get(), screen, DXGI_MODE_ROTATION_IDENTITY);
+    test::TestDuplication duplication(surface.get(), DXGI_MODE_ROTATION_IDENTITY);
+    duplication.script = {test::TestDuplication::Answer::Frame, test::TestDuplication::Answer::AccessLost,
+                          test::TestDuplication::Answer::Frame};
+    makes = 0;
+    {
+        win32::Win32Screen reading(sourceOf(duplication));
+        const bool first = holdsKnownPicture(reading.captureScreen(screen).get(), screen);
+        clock_ms += 1000;
+        const std::int64_t lost_ms = clock_ms;
+        const bool copiedWhenLost = pixelsOf(reading.captureScreen(screen).get()) == copied;
+        const bool letGoWhenLost = duplication.references() == 0;
+        clock_ms += 1000;
+        const bool copiedAfter = pixelsOf(reading.captureScreen(screen).get()) == copied && makes == 1;
+        clock_ms = lost_ms + ScreenReadChoice::kRemakeGap_ms;
+        const bool again = holdsKnownPicture(reading.captureScreen(screen).get(), screen) && makes == 2;
+        check(first && copiedWhenLost && letGoWhenLost && copiedAfter && again,
+              "access lost: the screen copy serves until the duplication is made again after the gap");
+    }
+    check(duplication.references() == 0 && duplication.framesGiven == duplication.framesReleased,
+          "access lost: every frame and the duplication let go");
+}
+
 void checkWindowAndCapture(const Platform& platform) {
     PaintedWindow events;
     events.platform = &platform;
@@ -669,6 +857,7 @@ int main(int argc, char** argv) {
         checkLibrarySearch();
         checkDpiAwareness(awareness);
         checkScreenCapture(platform);
+        checkDesktopDuplication();
         checkWindowAndCapture(platform);
         checkSessionInstance();
     } catch (const std::exception& error) {

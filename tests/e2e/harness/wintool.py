@@ -82,6 +82,10 @@ class WinTool:
         place = self._lines("move", hwnd, left, top)[0]
         return place["left"], place["top"]
 
+    def post(self, hwnd, message, wparam=0, lparam=0, count=1):
+        """Posts a message to the window `count` times, as any program of the desktop can."""
+        return self._lines("post", hwnd, message, wparam, lparam, count)[0]["posted"]
+
     def key(self, hwnd, virtual_key):
         return self._run("key", hwnd, virtual_key).returncode
 
@@ -118,10 +122,24 @@ class WinTool:
         """Another program's window of the class and title given, topmost and above the program's own,
         while the block runs. Yields a function that returns the names of the registered messages
         that have reached it so far."""
+        with self._recording_window(f"a lookalike window of class {window_class}", "lookalike",
+                                    window_class, title, str(seconds)) as received:
+            yield received
+
+    @contextlib.contextmanager
+    def squatter(self, name, seconds=120):
+        """Another program that takes the session's name `name` ("{SID}" for the user's SID) first:
+        it holds the name as a mutex, publishes its own process id beside it where kv528 publishes
+        its own, and has a window of kv528's class and title, while the block runs. Yields a
+        function that returns the names of the registered messages that have reached it so far."""
+        with self._recording_window("the name squatted", "squat", name, str(seconds)) as received:
+            yield received
+
+    @contextlib.contextmanager
+    def _recording_window(self, what, *command):
         with tempfile.TemporaryFile() as out:
-            process = subprocess.Popen(["wine", self.exe, "lookalike", window_class, title, str(seconds)],
-                                       env=self.prefix.env(), stdin=subprocess.DEVNULL, stdout=out,
-                                       stderr=subprocess.DEVNULL)
+            process = subprocess.Popen(["wine", self.exe, *command], env=self.prefix.env(),
+                                       stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.DEVNULL)
 
             def lines():
                 out.seek(0)
@@ -134,8 +152,8 @@ class WinTool:
                     if process.poll() is not None:
                         return {"failed": process.returncode}
                     return None
-                answer = poll(made, 20, 0.1, f"a lookalike window of class {window_class}")
-                assert "hwnd" in answer, f"wintool lookalike {window_class} {title}: {answer}"
+                answer = poll(made, 20, 0.1, what)
+                assert "hwnd" in answer, f"wintool {' '.join(command)}: {answer}"
                 yield lambda: [line["registered"] for line in lines() if "registered" in line]
             finally:
                 process.kill()

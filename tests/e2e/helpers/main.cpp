@@ -14,6 +14,7 @@
 #include <sddl.h>
 #include <shlobj.h>
 
+#include <cstring>
 #include <cwchar>
 #include <string>
 #include <string_view>
@@ -30,12 +31,13 @@ int numberArgument(const wchar_t* text) { return static_cast<int>(std::wcstol(te
 int usage() {
     wintool::emit(
         "usage: wintool windows [--exe NAME] [--class NAME] [--visible] | children HWND | box HWND |"
-        " click HWND ID | settext HWND TEXT | close HWND | show HWND SW | move HWND X Y | key HWND VK | "
+        " click HWND ID | settext HWND TEXT | close HWND | show HWND SW | move HWND X Y | "
+        "post HWND MSG WPARAM LPARAM COUNT | key HWND VK | "
         "dpichange HWND DPI | display W H |"
         " version FILE | endsession HWND 0|1 | syscolor INDEX [RRGGBB [PID]] | gdicount PID | foreground | "
         "screen |"
         " folder CSIDL | record LOG ARG... | holdname mutex|event|semaphore NAME SECONDS |"
-        " lookalike CLASS TITLE SECONDS");
+        " lookalike CLASS TITLE SECONDS | squat NAME SECONDS");
     return 2;
 }
 
@@ -142,6 +144,43 @@ int lookalike(const wchar_t* className, const wchar_t* title, int seconds) {
     return 0;
 }
 
+// Another program that takes the session's name before kv528: the name
+// held as a mutex, its own process id published beside it under the name
+// kv528 publishes its own (NAME.Process), both owned by the user as kv528
+// owns its own (Wine gives objects no owner unless told), and a lookalike
+// window of kv528's class and title that records what it receives.
+int squat(std::wstring name, int seconds) {
+    const std::wstring sid = userSid();
+    if (const auto at = name.find(L"{SID}"); at != std::wstring::npos) {
+        name.replace(at, 5, sid);
+    }
+    const std::wstring description = L"O:" + sid + L"D:P(A;;GA;;;" + sid + L")";
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(description.c_str(), SDDL_REVISION_1,
+                                                              &descriptor, nullptr)) {
+        return 4;
+    }
+    SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
+    HANDLE mutex = CreateMutexW(&attributes, TRUE, name.c_str());
+    HANDLE published = CreateFileMappingW(INVALID_HANDLE_VALUE, &attributes, PAGE_READWRITE, 0, sizeof(DWORD),
+                                          (name + L".Process").c_str());
+    LocalFree(descriptor);
+    if (mutex == nullptr || published == nullptr) {
+        return 4;
+    }
+    void* view = MapViewOfFile(published, FILE_MAP_WRITE, 0, 0, sizeof(DWORD));
+    if (view == nullptr) {
+        return 4;
+    }
+    const DWORD processId = GetCurrentProcessId();
+    std::memcpy(view, &processId, sizeof processId);
+    const int result = lookalike(L"TfrmMain", L"kv528", seconds);
+    UnmapViewOfFile(view);
+    CloseHandle(published);
+    CloseHandle(mutex);
+    return result;
+}
+
 int shellFolder(int csidl) {
     wchar_t path[MAX_PATH] = {};
     if (FAILED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path))) {
@@ -184,6 +223,12 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"move" && rest == 3) {
         return wintool::moveWindow(windowArgument(args[0]), numberArgument(args[1]), numberArgument(args[2]));
     }
+    if (command == L"post" && rest == 5) {
+        return wintool::postMessages(windowArgument(args[0]), static_cast<UINT>(numberArgument(args[1])),
+                                     static_cast<WPARAM>(std::wcstoull(args[2], nullptr, 0)),
+                                     static_cast<LPARAM>(std::wcstoll(args[3], nullptr, 0)),
+                                     numberArgument(args[4]));
+    }
     if (command == L"key" && rest == 2) {
         return wintool::postKey(windowArgument(args[0]), numberArgument(args[1]));
     }
@@ -217,6 +262,9 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (command == L"holdname" && rest == 3) {
         return holdName(args[0], args[1], numberArgument(args[2]));
+    }
+    if (command == L"squat" && rest == 2) {
+        return squat(args[0], numberArgument(args[1]));
     }
     if (command == L"lookalike" && rest == 3) {
         return lookalike(args[0], args[1], numberArgument(args[2]));
