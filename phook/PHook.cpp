@@ -90,9 +90,18 @@ extern "C" void __stdcall FileCopy(const char* source, const char* destination) 
     if (source == nullptr || destination == nullptr) {
         return;
     }
+    // The one caller runs at start-up on one thread. What the calls write
+    // through a pointer lives here rather than on the stack: a frame with
+    // such locals would carry the stack protector, which brings libssp,
+    // whose guard is seeded through the CryptoAPI and would bind advapi32
+    // (and the crypto libraries it loads) to this library at load time.
+    static LARGE_INTEGER size;
+    static unsigned char buffer[64 * 1024];
+    static DWORD read;
+    static DWORD written;
+    static FILE_DISPOSITION_INFO disposition;
     const OwnedHandle from(CreateFileA(source, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                        FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    LARGE_INTEGER size{};
     if (!from || !GetFileSizeEx(from.get(), &size) ||
         static_cast<unsigned long long>(size.QuadPart) > kMaxCopyBytes) {
         return;
@@ -102,11 +111,9 @@ extern "C" void __stdcall FileCopy(const char* source, const char* destination) 
     if (!to) {
         return;
     }
-    static unsigned char buffer[64 * 1024];  // one thread calls, at start-up
     unsigned long long copied = 0;
     bool whole = false;
     for (;;) {
-        DWORD read = 0;
         if (!ReadFile(from.get(), buffer, sizeof buffer, &read, nullptr)) {
             break;
         }
@@ -115,14 +122,12 @@ extern "C" void __stdcall FileCopy(const char* source, const char* destination) 
             break;
         }
         copied += read;
-        DWORD written = 0;
         if (copied > kMaxCopyBytes || !WriteFile(to.get(), buffer, read, &written, nullptr) ||
             written != read) {
             break;
         }
     }
     if (!whole) {
-        FILE_DISPOSITION_INFO disposition{};
         disposition.DeleteFile = TRUE;
         SetFileInformationByHandle(to.get(), FileDispositionInfo, &disposition, sizeof disposition);
     }
