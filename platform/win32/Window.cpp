@@ -159,7 +159,7 @@ void Win32Window::showMainWindow(int left, int top) {
 
 void Win32Window::destroyMainWindow() noexcept {
     if (window_ != nullptr) {
-        for (const int timerId : runningTimers_) {
+        for (const auto& [timerId, startedAt] : runningTimers_) {
             ::KillTimer(window_, static_cast<UINT_PTR>(timerId));
         }
         ::KillTimer(window_, kTopmostCheckTimerId);
@@ -281,7 +281,7 @@ bool Win32Window::startTimer(int timerId, int interval_ms) {
                    &Win32Window::timerProc) == 0) {
         return false;
     }
-    runningTimers_.insert(timerId);
+    runningTimers_[timerId] = ::GetTickCount();
     return true;
 }
 
@@ -522,9 +522,18 @@ void Win32Window::mouseMove(HWND window, LPARAM lParam) {
 void Win32Window::timer(HWND window, UINT_PTR timerId) {
     if (timerId == kTopmostCheckTimerId) {
         topmostKeeper_.check(window);
-    } else {
-        events_->timerTick(static_cast<int>(timerId));
+        return;
     }
+    // KillTimer does not take back a WM_TIMER already posted ("KillTimer
+    // function"): a tick of a timer switched off, or one stamped before the
+    // timer's latest start, was on its way from an earlier run, and a timer
+    // switched on starts a full interval.
+    const auto running = runningTimers_.find(static_cast<int>(timerId));
+    if (running == runningTimers_.end() ||
+        static_cast<LONG>(static_cast<DWORD>(::GetMessageTime()) - running->second) < 0) {
+        return;
+    }
+    events_->timerTick(static_cast<int>(timerId));
 }
 
 // Like a form handing focus to its first control: the path box is the only
