@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "base/Failure.h"
+#include "platform/DisplayLanguage.h"
 #include "platform/win32/CodePage.h"
 #include "platform/win32/Dialogs.h"
 #include "platform/win32/ForegroundReturn.h"
@@ -313,11 +314,20 @@ void Win32Window::flashTaskbarButton(bool on) {
     ::FlashWindowEx(&flash);
 }
 
-// Any Chinese display language, Traditional as well, reads Simplified
-// Chinese better than English; the setup program chooses its pages alike.
+// The display language's locale name, as the decision wants it; an empty
+// name (the system cannot say) gets English.
 Language Win32Window::userInterfaceLanguage() {
-    return PRIMARYLANGID(::GetUserDefaultUILanguage()) == LANG_CHINESE ? Language::SimplifiedChinese
-                                                                       : Language::English;
+    wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
+    const LCID display = MAKELCID(::GetUserDefaultUILanguage(), SORT_DEFAULT);
+    if (::LCIDToLocaleName(display, name, LOCALE_NAME_MAX_LENGTH, 0) == 0) {
+        name[0] = L'\0';
+    }
+    // Locale names are ASCII.
+    std::string ascii;
+    for (const wchar_t* c = name; *c != L'\0' && *c < 0x80; ++c) {
+        ascii.push_back(static_cast<char>(*c));
+    }
+    return textLanguageFor(ascii);
 }
 
 std::optional<std::string> Win32Window::openFileDialog(const std::string& initialFileName) {
