@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "base/Failure.h"
+#include "platform/DisplayLanguage.h"
 #include "platform/win32/CodePage.h"
 #include "platform/win32/Dialogs.h"
 #include "platform/win32/ForegroundReturn.h"
@@ -159,7 +160,7 @@ void Win32Window::showMainWindow(int left, int top) {
 
 void Win32Window::destroyMainWindow() noexcept {
     if (window_ != nullptr) {
-        for (const int timerId : runningTimers_) {
+        for (const auto& [timerId, startedAt] : runningTimers_) {
             ::KillTimer(window_, static_cast<UINT_PTR>(timerId));
         }
         ::KillTimer(window_, kTopmostCheckTimerId);
@@ -281,7 +282,7 @@ bool Win32Window::startTimer(int timerId, int interval_ms) {
                    &Win32Window::timerProc) == 0) {
         return false;
     }
-    runningTimers_.insert(timerId);
+    runningTimers_[timerId] = ::GetTickCount();
     return true;
 }
 
@@ -313,11 +314,20 @@ void Win32Window::flashTaskbarButton(bool on) {
     ::FlashWindowEx(&flash);
 }
 
-// Any Chinese display language, Traditional as well, reads Simplified
-// Chinese better than English; the setup program chooses its pages alike.
+// The display language's locale name, as the decision wants it; an empty
+// name (the system cannot say) gets English.
 Language Win32Window::userInterfaceLanguage() {
-    return PRIMARYLANGID(::GetUserDefaultUILanguage()) == LANG_CHINESE ? Language::SimplifiedChinese
-                                                                       : Language::English;
+    wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
+    const LCID display = MAKELCID(::GetUserDefaultUILanguage(), SORT_DEFAULT);
+    if (::LCIDToLocaleName(display, name, LOCALE_NAME_MAX_LENGTH, 0) == 0) {
+        name[0] = L'\0';
+    }
+    // Locale names are ASCII.
+    std::string ascii;
+    for (const wchar_t* c = name; *c != L'\0' && *c < 0x80; ++c) {
+        ascii.push_back(static_cast<char>(*c));
+    }
+    return textLanguageFor(ascii);
 }
 
 std::optional<std::string> Win32Window::openFileDialog(const std::string& initialFileName) {
@@ -522,9 +532,18 @@ void Win32Window::mouseMove(HWND window, LPARAM lParam) {
 void Win32Window::timer(HWND window, UINT_PTR timerId) {
     if (timerId == kTopmostCheckTimerId) {
         topmostKeeper_.check(window);
-    } else {
-        events_->timerTick(static_cast<int>(timerId));
+        return;
     }
+    // KillTimer does not take back a WM_TIMER already posted ("KillTimer
+    // function"): a tick of a timer switched off, or one stamped before the
+    // timer's latest start, was on its way from an earlier run, and a timer
+    // switched on starts a full interval.
+    const auto running = runningTimers_.find(static_cast<int>(timerId));
+    if (running == runningTimers_.end() ||
+        static_cast<LONG>(static_cast<DWORD>(::GetMessageTime()) - running->second) < 0) {
+        return;
+    }
+    events_->timerTick(static_cast<int>(timerId));
 }
 
 // Like a form handing focus to its first control: the path box is the only

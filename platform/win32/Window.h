@@ -12,7 +12,7 @@
 #include <exception>
 #include <functional>
 #include <optional>
-#include <set>
+#include <map>
 #include <string>
 
 #include "platform/Boxes.h"
@@ -108,7 +108,9 @@ private:
     HWND window_ = nullptr;
     PathEdit pathBox_;
     TopmostKeeper topmostKeeper_;
-    std::set<int> runningTimers_;
+    // The logic's running timers, by id, with the tick count (GetTickCount)
+    // when each was started.
+    std::map<int, DWORD> runningTimers_;
     bool trackingLeave_ = false;
 };
 
