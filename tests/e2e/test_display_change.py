@@ -23,9 +23,8 @@ def desktop(prefix, wintool):
     """A Wine virtual desktop of START_SIZE; returns a function that resizes it."""
     # The size goes in before the switch: a system process started between the two writes
     # would otherwise make a desktop of Wine's default size.
-    prefix.wine("reg", "add", "HKCU\\Software\\Wine\\Explorer\\Desktops", "/v", "Default",
-                "/d", f"{START_SIZE[0]}x{START_SIZE[1]}", "/f")
-    prefix.wine("reg", "add", "HKCU\\Software\\Wine\\Explorer", "/v", "Desktop", "/d", "Default", "/f")
+    prefix.reg_add("HKCU\\Software\\Wine\\Explorer\\Desktops", "Default", f"{START_SIZE[0]}x{START_SIZE[1]}")
+    prefix.reg_add("HKCU\\Software\\Wine\\Explorer", "Desktop", "Default")
     # The desktop takes its shape when the next system process starts it; a desktop that an
     # earlier process left in another shape goes with a second restart.
     seen = []

@@ -43,9 +43,8 @@ def assert_capture_failure_box(box, panel):
 def put_desktop_on(prefix, windows_path):
     """Makes a folder the user's Desktop, as the shell finds it."""
     for key in ("User Shell Folders", "Shell Folders"):
-        prefix.wine("reg", "add", f"HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\{key}",
-                    "/v", "Desktop", "/t", "REG_EXPAND_SZ" if key == "User Shell Folders" else "REG_SZ",
-                    "/d", windows_path, "/f")
+        prefix.reg_add(f"HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\{key}", "Desktop",
+                       windows_path, kind="REG_EXPAND_SZ" if key == "User Shell Folders" else "REG_SZ")
 
 
 @pytest.mark.parametrize("where", ["linked-folder", "drive-letter"])

@@ -181,7 +181,7 @@ def test_chosen_install_folder_gets_config_ini_and_an_update_there_keeps_it(inst
 
     # An earlier version in its place: other program files and its version in the list.
     prefix.put_file(installation.unix(f"{folder}\\{EXE}"), b"MZ an earlier kv528.exe")
-    prefix.wine("reg", "add", UNINSTALL_KEY, "/v", "DisplayVersion", "/d", "0.9.0.0", "/f")
+    prefix.reg_add(UNINSTALL_KEY, "DisplayVersion", "0.9.0.0")
 
     # Setup finds the earlier folder by itself.
     assert installation.run_setup("/S") == 0
@@ -274,7 +274,7 @@ def put_files_at(prefix, folder, files):
 def as_earlier_version(installation, folder):
     """An earlier version in the folder: another kv528.exe and its version in the list."""
     installation.prefix.put_file(installation.unix(f"{folder}\\{EXE}"), b"MZ an earlier kv528.exe")
-    installation.prefix.wine("reg", "add", UNINSTALL_KEY, "/v", "DisplayVersion", "/d", "0.9.0.0", "/f")
+    installation.prefix.reg_add(UNINSTALL_KEY, "DisplayVersion", "0.9.0.0")
 
 
 def what_setup_touches(installation, folder):

@@ -26,7 +26,7 @@ def browser(prefix, test_dir, wintool):
     each address it is given and whether kv528's window was minimised at that moment."""
     log = os.path.join(test_dir, "browser.log")
     command = f'"{windows_path(wintool.exe)}" record "{windows_path(log)}" "%1"'
-    prefix.wine("reg", "add", "HKCR\\http\\shell\\open\\command", "/ve", "/t", "REG_SZ", "/d", command, "/f")
+    prefix.reg_add("HKCR\\http\\shell\\open\\command", None, command)
 
     class Recorder:
         def calls(self):

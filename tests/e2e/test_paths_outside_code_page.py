@@ -26,9 +26,9 @@ def point_desktop(prefix, windows_path, env):
     """Makes the folder and makes it the user's Desktop, as the shell finds it."""
     os.makedirs(prefix.unix_path(windows_path), exist_ok=True)
     for key in ("User Shell Folders", "Shell Folders"):
-        prefix.wine("reg", "add", f"HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\{key}",
-                    "/v", "Desktop", "/t", "REG_EXPAND_SZ" if key == "User Shell Folders" else "REG_SZ",
-                    "/d", windows_path, "/f", env=prefix.env(**env))
+        prefix.reg_add(f"HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\{key}", "Desktop",
+                       windows_path, kind="REG_EXPAND_SZ" if key == "User Shell Folders" else "REG_SZ",
+                       env=prefix.env(**env))
 
 
 def captures_in(folder):

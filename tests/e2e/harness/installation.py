@@ -66,9 +66,9 @@ class Installation:
         os.unlink(self.unix(f"{folder}\\{RECORD}"))
         uninstaller = f"{folder}\\{EARLIER_UNINSTALLER}"
         for name, data in (("UninstallString", f'"{uninstaller}"'), ("QuietUninstallString", f'"{uninstaller}" /S')):
-            self.prefix.wine("reg", "add", UNINSTALL_KEY, "/v", name, "/d", data, "/f")
+            self.prefix.reg_add(UNINSTALL_KEY, name, data)
         if desktop_shortcut:
-            self.prefix.wine("reg", "add", UNINSTALL_KEY, "/v", "DesktopShortcut", "/t", "REG_DWORD", "/d", "1", "/f")
+            self.prefix.reg_add(UNINSTALL_KEY, "DesktopShortcut", "1", kind="REG_DWORD")
 
     def shortcut(self, windows_path):
         """The shortcut's target and start folder, or None when there is none."""

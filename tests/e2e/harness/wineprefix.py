@@ -6,6 +6,7 @@ import os
 import shutil
 import subprocess
 import tempfile
+import time
 
 from .waiting import poll
 
@@ -97,10 +98,30 @@ class Prefix:
             result.check_returncode()
         return result
 
+    def reg_add(self, key, name, data, kind="REG_SZ", env=None):
+        """Sets one registry value with reg.exe (`name` None: the key's default value).
+
+        reg reports every outcome on its standard output, success included.
+        Once, in a full run, it exited 1 with nothing on either stream, just
+        after a program had started in the prefix: Wine gave up before reg's
+        own code ran, and many runs under load did not bring it back. Such a
+        silent exit is tried once more, Wine's errors let through so that a
+        second one says why; a failure that reg reports is not retried.
+        """
+        args = ["reg", "add", key, *(["/ve"] if name is None else ["/v", name]), "/t", kind, "/d", data, "/f"]
+        env = {**(env or self.env()), "WINEDEBUG": "-all,err+all"}
+        tries = []
+        for _ in range(2):
+            result = self.wine(*args, env=env, check=False)
+            tries.append((result.returncode, result.stdout, result.stderr))
+            if result.returncode == 0 or result.stdout.strip():
+                break
+            time.sleep(0.5)
+        assert result.returncode == 0, f"wine {' '.join(args)}: exit code, stdout, stderr of each try: {tries}"
+
     def set_dpi(self, dpi):
         """Raises the screen density the system reports (96 is 100 %)."""
-        self.wine("reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
-                  "/d", str(dpi), "/f")
+        self.reg_add("HKCU\\Control Panel\\Desktop", "LogPixels", str(dpi), kind="REG_DWORD")
 
     def add_drive(self, letter, unix_folder, kind):
         """Maps a drive letter to a folder, as a drive of the kind Wine is told (network, floppy,
@@ -109,7 +130,7 @@ class Prefix:
         if os.path.lexists(link):
             os.unlink(link)
         os.symlink(unix_folder, link)
-        self.wine("reg", "add", "HKLM\\Software\\Wine\\Drives", "/v", letter.lower() + ":", "/d", kind, "/f")
+        self.reg_add("HKLM\\Software\\Wine\\Drives", letter.lower() + ":", kind)
         self.stop_server()
         self.start_server()
 
