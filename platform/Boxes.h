@@ -42,8 +42,9 @@ public:
         }
     }
 
-    // The language the program's own texts are shown in: the user's
-    // display language when it is Chinese, English otherwise.
+    // The language the program's own texts are shown in: Chinese for any
+    // Chinese display language of the user's, English otherwise
+    // (textLanguageFor, DisplayLanguage.h).
     virtual Language userInterfaceLanguage() = 0;
 
     // The full name the user confirmed, or nothing on cancel. Throws Failure

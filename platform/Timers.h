@@ -1,6 +1,9 @@
 #pragma once
 // Message-driven timers of the main window; ticks arrive through
-// WindowEvents::timerTick on the user-interface thread.
+// WindowEvents::timerTick on the user-interface thread. A tick already on its
+// way when its timer is switched off may still arrive, and the window ignores
+// it; a timer switched on again starts a full interval, and no tick of an
+// earlier run reaches it.
 
 namespace kv528 {
 

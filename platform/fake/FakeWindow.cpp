@@ -33,13 +33,35 @@ void FakeWindow::advance(std::int64_t ms) {
     time_.now_ms = std::max(time_.now_ms, target);
 }
 
+void FakeWindow::queueTick(int timerId) {
+    const auto timer = timers_.find(timerId);
+    if (timer == timers_.end()) {
+        return;
+    }
+    // It fell due now: the next one is a full interval on.
+    timer->second.due_ms = time_.now_ms + timer->second.interval_ms;
+    queuedTicks_.push_back(QueuedTick{timerId, timer->second.run});
+}
+
+void FakeWindow::deliverQueuedTicks() {
+    std::vector<QueuedTick> ticks;
+    ticks.swap(queuedTicks_);
+    for (const QueuedTick& tick : ticks) {
+        const auto timer = timers_.find(tick.timerId);
+        const bool startedAnew = timer != timers_.end() && timer->second.run != tick.run;
+        if (!startedAnew && hearsEvents()) {
+            events->timerTick(tick.timerId);
+        }
+    }
+}
+
 bool FakeWindow::startTimer(int timerId, int interval_ms) {
     log_.push_back("SetTimer " + std::to_string(timerId));
     if (timersLeft <= 0) {
         return false;
     }
     --timersLeft;
-    timers_[timerId] = RunningTimer{interval_ms, time_.now_ms + interval_ms};
+    timers_[timerId] = RunningTimer{interval_ms, time_.now_ms + interval_ms, ++runs_};
     return true;
 }
 

@@ -40,6 +40,13 @@ public:
     // Moves time on, firing every timer that falls due, in order.
     void advance(std::int64_t ms);
     bool timerRunning(int timerId) const { return timers_.count(timerId) != 0; }
+    // A tick of a running timer falls due now but waits in the queue behind
+    // whatever the test does next, as a WM_TIMER already posted does, until
+    // deliverQueuedTicks(). Switching the timer off does not take it back
+    // (KillTimer leaves a posted WM_TIMER where it is); switching it on again
+    // does, as the real window tells a tick of an earlier run by its time.
+    void queueTick(int timerId);
+    void deliverQueuedTicks();
     int timersLeft = 1000;  // startTimer fails when none are left
 
     // --- pointer (dropped while a modal box or dialog is open) ---
@@ -147,11 +154,18 @@ private:
     struct RunningTimer {
         int interval_ms;
         std::int64_t due_ms;
+        int run;  // which start of the timer this is
+    };
+    struct QueuedTick {
+        int timerId;
+        int run;
     };
 
     VirtualTime& time_;
     CallLog& log_;
     std::map<int, RunningTimer> timers_;
+    int runs_ = 0;
+    std::vector<QueuedTick> queuedTicks_;
     int modalDepth_ = 0;
     std::function<void()> sessionEndHandler_;
 };

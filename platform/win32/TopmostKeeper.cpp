@@ -27,12 +27,18 @@ bool coveredByAnotherProgram(HWND window) {
     return false;
 }
 
+// "SHQueryUserNotificationState function": QUNS_RUNNING_D3D_FULL_SCREEN,
+// "a full-screen (exclusive mode) Direct3D application is running".
+bool exclusiveFullscreenGameRunning() {
+    QUERY_USER_NOTIFICATION_STATE state{};
+    return SUCCEEDED(::SHQueryUserNotificationState(&state)) && state == QUNS_RUNNING_D3D_FULL_SCREEN;
+}
+
 void TopmostKeeper::check(HWND window) {
-    if (window == nullptr || !::IsWindowVisible(window) || ::IsIconic(window) ||
-        !coveredByAnotherProgram(window)) {
-        return;
-    }
-    if (pacing_.shouldRestack(static_cast<std::int64_t>(::GetTickCount64()))) {
+    const bool covered = window != nullptr && ::IsWindowVisible(window) && !::IsIconic(window) &&
+                         coveredByAnotherProgram(window);
+    if (keeping_.shouldRestack(covered, exclusiveFullscreenGameRunning,
+                               static_cast<std::int64_t>(::GetTickCount64()))) {
         // Its owned boxes come along above it.
         ::SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
     }

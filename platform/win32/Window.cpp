@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "base/Failure.h"
+#include "platform/DisplayLanguage.h"
 #include "platform/win32/CodePage.h"
 #include "platform/win32/Dialogs.h"
 #include "platform/win32/ForegroundReturn.h"
@@ -144,7 +145,8 @@ void Win32Window::createMainWindow(WindowEvents& events, int clientWidth, int cl
     setLargeIcon(primaryScreenDpi());
     // A game that takes the monitor makes itself topmost after this window:
     // looked for a few times a second, so the bar is back within a moment.
-    ::SetTimer(window_, kTopmostCheckTimerId, static_cast<UINT>(RestackPacing::kLookInterval_ms), nullptr);
+    ::SetTimer(window_, kTopmostCheckTimerId, static_cast<UINT>(RestackPacing::kLookInterval_ms),
+               &Win32Window::timerProc);
 }
 
 void Win32Window::showMainWindow(int left, int top) {
@@ -158,7 +160,7 @@ void Win32Window::showMainWindow(int left, int top) {
 
 void Win32Window::destroyMainWindow() noexcept {
     if (window_ != nullptr) {
-        for (const int timerId : runningTimers_) {
+        for (const auto& [timerId, startedAt] : runningTimers_) {
             ::KillTimer(window_, static_cast<UINT_PTR>(timerId));
         }
         ::KillTimer(window_, kTopmostCheckTimerId);
@@ -276,10 +278,11 @@ bool Win32Window::startTimer(int timerId, int interval_ms) {
     if (window_ == nullptr || interval_ms < 0) {
         return false;
     }
-    if (::SetTimer(window_, static_cast<UINT_PTR>(timerId), static_cast<UINT>(interval_ms), nullptr) == 0) {
+    if (::SetTimer(window_, static_cast<UINT_PTR>(timerId), static_cast<UINT>(interval_ms),
+                   &Win32Window::timerProc) == 0) {
         return false;
     }
-    runningTimers_.insert(timerId);
+    runningTimers_[timerId] = ::GetTickCount();
     return true;
 }
 
@@ -311,11 +314,20 @@ void Win32Window::flashTaskbarButton(bool on) {
     ::FlashWindowEx(&flash);
 }
 
-// Any Chinese display language, Traditional as well, reads Simplified
-// Chinese better than English; the setup program chooses its pages alike.
+// The display language's locale name, as the decision wants it; an empty
+// name (the system cannot say) gets English.
 Language Win32Window::userInterfaceLanguage() {
-    return PRIMARYLANGID(::GetUserDefaultUILanguage()) == LANG_CHINESE ? Language::SimplifiedChinese
-                                                                       : Language::English;
+    wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
+    const LCID display = MAKELCID(::GetUserDefaultUILanguage(), SORT_DEFAULT);
+    if (::LCIDToLocaleName(display, name, LOCALE_NAME_MAX_LENGTH, 0) == 0) {
+        name[0] = L'\0';
+    }
+    // Locale names are ASCII.
+    std::string ascii;
+    for (const wchar_t* c = name; *c != L'\0' && *c < 0x80; ++c) {
+        ascii.push_back(static_cast<char>(*c));
+    }
+    return textLanguageFor(ascii);
 }
 
 std::optional<std::string> Win32Window::openFileDialog(const std::string& initialFileName) {
@@ -340,14 +352,32 @@ LRESULT CALLBACK Win32Window::windowProc(HWND window, UINT message, WPARAM wPara
         self->windowGone();
         return ::DefWindowProcW(window, message, wParam, lParam);
     }
-    // The logic reports its own failures; one that slips through must not
-    // unwind into the system's code, and is reported like any other.
+    return self->guarded([&] { return self->handleMessage(window, message, wParam, lParam); });
+}
+
+// Called by DispatchMessage for a tick of a timer set with this callback,
+// and for no other WM_TIMER: one that another program posts to the window
+// carries no callback the system set, and goes to the window procedure
+// ("WM_TIMER message": DispatchMessage calls the TimerProc given to SetTimer).
+void CALLBACK Win32Window::timerProc(HWND window, UINT, UINT_PTR timerId, DWORD) {
+    if (auto* self = reinterpret_cast<Win32Window*>(::GetWindowLongPtrW(window, GWLP_USERDATA))) {
+        self->guarded([&] {
+            self->timer(window, timerId);
+            return LRESULT{0};
+        });
+    }
+}
+
+// The logic reports its own failures; one that slips through must not
+// unwind into the system's code, and is reported like any other.
+template <typename Action>
+LRESULT Win32Window::guarded(Action action) noexcept {
     try {
-        return self->handleMessage(window, message, wParam, lParam);
+        return action();
     } catch (const std::exception& failure) {
-        self->reportUnexpected(failure);
+        reportUnexpected(failure);
     } catch (...) {
-        self->reportUnexpected(Failure(Text(TextId::UnexpectedFailure)));
+        reportUnexpected(Failure(Text(TextId::UnexpectedFailure)));
     }
     return 0;
 }
@@ -400,7 +430,10 @@ LRESULT Win32Window::handleMessage(HWND window, UINT message, WPARAM wParam, LPA
                 return TRUE;
             }
             break;
-        case WM_TIMER: timer(window, wParam); return 0;
+        case WM_TIMER:
+            // The system hands the window's own ticks to timerProc; one that
+            // reaches the window procedure was posted by another program.
+            return 0;
         case WM_SETFOCUS: focusPathBox(); return 0;
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLOREDIT:
@@ -496,12 +529,21 @@ void Win32Window::mouseMove(HWND window, LPARAM lParam) {
 
 // The program's timers tick into the form; the window's own check of the
 // stacking order runs here.
-void Win32Window::timer(HWND window, WPARAM timerId) {
+void Win32Window::timer(HWND window, UINT_PTR timerId) {
     if (timerId == kTopmostCheckTimerId) {
         topmostKeeper_.check(window);
-    } else {
-        events_->timerTick(static_cast<int>(timerId));
+        return;
     }
+    // KillTimer does not take back a WM_TIMER already posted ("KillTimer
+    // function"): a tick of a timer switched off, or one stamped before the
+    // timer's latest start, was on its way from an earlier run, and a timer
+    // switched on starts a full interval.
+    const auto running = runningTimers_.find(static_cast<int>(timerId));
+    if (running == runningTimers_.end() ||
+        static_cast<LONG>(static_cast<DWORD>(::GetMessageTime()) - running->second) < 0) {
+        return;
+    }
+    events_->timerTick(static_cast<int>(timerId));
 }
 
 // Like a form handing focus to its first control: the path box is the only

@@ -12,7 +12,7 @@
 #include <exception>
 #include <functional>
 #include <optional>
-#include <set>
+#include <map>
 #include <string>
 
 #include "platform/Boxes.h"
@@ -74,6 +74,11 @@ private:
     void flashTaskbarButton(bool on) override;
 
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static void CALLBACK timerProc(HWND window, UINT message, UINT_PTR timerId, DWORD time);
+    // Runs `action`, reporting what escapes it: nothing may unwind into the
+    // system's code.
+    template <typename Action>
+    LRESULT guarded(Action action) noexcept;
     // `window` is passed on because a handler may destroy the window, which
     // clears window_.
     LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -86,7 +91,7 @@ private:
     void paint(HWND window);
     void mouseMove(HWND window, LPARAM lParam);
     bool setCursor(HWND window, WPARAM wParam, LPARAM lParam);
-    void timer(HWND window, WPARAM timerId);
+    void timer(HWND window, UINT_PTR timerId);
     void focusPathBox();
     // The path box's colours, or null for any other child.
     HBRUSH childColour(WPARAM wParam, LPARAM lParam);
@@ -103,7 +108,9 @@ private:
     HWND window_ = nullptr;
     PathEdit pathBox_;
     TopmostKeeper topmostKeeper_;
-    std::set<int> runningTimers_;
+    // The logic's running timers, by id, with the tick count (GetTickCount)
+    // when each was started.
+    std::map<int, DWORD> runningTimers_;
     bool trackingLeave_ = false;
 };
 

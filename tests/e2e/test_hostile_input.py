@@ -10,7 +10,8 @@ import time
 import pytest
 
 from harness.captures import capture_names
-from harness.drive import START_BUTTON, click_on_panel, place, start_program, wait_bar, wait_box_titled
+from harness.drive import (START_BUTTON, click_on_panel, place, start_capture, start_program, wait_bar,
+                           wait_box_titled)
 from harness.reliability import decodes
 from harness.waiting import poll
 from harness.winprocesses import memory_kb, unix_process
@@ -135,3 +136,26 @@ def test_posted_density_changes_leave_the_window_as_it_is(kv528, display, wintoo
     hidden = wait_bar(kv528, display, shown=False)
     assert wintool.dpi_change(hidden["hwnd"], 65535) == 0
     assert place(kv528.main_window()) == place(hidden)
+
+
+WM_TIMER = 0x0113
+# Every timer of the window: the capture's, the bar's hide and the look at its place above
+# other topmost windows.
+WINDOW_TIMER_IDS = (1, 2, 0x7101)
+POSTED_TICKS = 130  # more than the 120 captures that bring the batch question
+
+
+def test_timer_ticks_posted_by_another_program_run_no_capture(kv528, display, wintool, save_folder):
+    start_capture(kv528, display)
+    bar = kv528.main_window()
+    poll(lambda: save_folder.captures_written() >= 1, 10, 0.05, "the first capture")
+    for timer_id in WINDOW_TIMER_IDS:
+        assert wintool.post(bar["hwnd"], WM_TIMER, timer_id, 0, POSTED_TICKS) == POSTED_TICKS
+    posted_at = time.time()
+    written_before = save_folder.captures_written()
+    # Capture goes on at its own pace: had the posted ticks run cycles, the batch question
+    # would have stopped it by now.
+    poll(lambda: save_folder.captures_written() >= written_before + 4, 15, 0.05, "four more captures")
+    assert not kv528.boxes()
+    seconds = time.time() - posted_at
+    assert save_folder.captures_written() - written_before <= seconds + 1

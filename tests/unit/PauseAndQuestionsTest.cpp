@@ -232,6 +232,47 @@ TEST_F(Questions, NoToTheExitQuestionCapturesOneFullIntervalAfterTheAnswer) {
     EXPECT_EQ(state.CaptureCount, before + 1);
 }
 
+// A capture tick that fell due just before the capture timer went off is
+// still in the queue: switching the timer off does not take it back, and it
+// must write nothing.
+TEST(QueuedTick, ATickOnItsWayWhenTheCaptureTimerGoesOffWritesNothing) {
+    struct Case {
+        const char* what;
+        // Switches the capture timer off with the tick queued and lets the
+        // queue run while it is off.
+        void (*switchOff)(QuestionSession&);
+    };
+    const Case cases[] = {
+        {"the pause button, the tick after the click",
+         [](QuestionSession& run) {
+             run.clickPause();
+             run.fake.window.deliverQueuedTicks();
+         }},
+        {"the exit question, the tick inside the open question",
+         [](QuestionSession& run) {
+             run.fake.window.answerBox = [&run](const BoxCall&) {
+                 run.fake.window.deliverQueuedTicks();
+                 return BoxResult::Yes;
+             };
+             run.clickExit();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QuestionSession run;
+        run.pressStart();
+        run.fake.advance(2000);
+        const int count = run.state.CaptureCount;
+        const std::size_t files = run.captureFiles().size();
+        ASSERT_EQ(count, 2);
+        run.fake.window.queueTick(kScreenTimerId);
+        c.switchOff(run);
+        EXPECT_FALSE(run.fake.window.timerRunning(kScreenTimerId));
+        EXPECT_EQ(run.state.CaptureCount, count);
+        EXPECT_EQ(run.captureFiles().size(), files);
+    }
+}
+
 TEST_F(Questions, BatchPromptCountsEveryCaptureSinceStartAcrossPauses) {
     pressStart();
     fake.advance(60'000);

@@ -27,6 +27,7 @@
 #include "platform/win32/Win32Platform.h"
 #include "platform/win32/ScreenCapture.h"
 #include "platform/win32/SessionInstance.h"
+#include "platform/win32/TopmostKeeper.h"
 #include "tests/win32/GdiObjects.h"
 #include "tests/win32/TestDuplication.h"
 
@@ -828,6 +829,16 @@ void checkDpiAwareness(const win32::DpiAwareness& awareness) {
           "the process is per-monitor aware");
 }
 
+// The keeper asks the system whether a game runs in exclusive fullscreen
+// whenever another window covers the bar: the call must answer (shell32 is
+// delay-loaded, and a call it lacks would end the program), and here no
+// such game runs.
+void checkExclusiveGameQuestion() {
+    QUERY_USER_NOTIFICATION_STATE state{};
+    check(SUCCEEDED(::SHQueryUserNotificationState(&state)), "the system says what the user is doing");
+    check(!win32::exclusiveFullscreenGameRunning(), "no game runs in exclusive fullscreen");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -856,6 +867,7 @@ int main(int argc, char** argv) {
         checkCodePage(platform);
         checkLibrarySearch();
         checkDpiAwareness(awareness);
+        checkExclusiveGameQuestion();
         checkScreenCapture(platform);
         checkDesktopDuplication();
         checkWindowAndCapture(platform);

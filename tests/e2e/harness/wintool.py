@@ -82,6 +82,10 @@ class WinTool:
         place = self._lines("move", hwnd, left, top)[0]
         return place["left"], place["top"]
 
+    def post(self, hwnd, message, wparam=0, lparam=0, count=1):
+        """Posts a message to the window `count` times, as any program of the desktop can."""
+        return self._lines("post", hwnd, message, wparam, lparam, count)[0]["posted"]
+
     def key(self, hwnd, virtual_key):
         return self._run("key", hwnd, virtual_key).returncode
 

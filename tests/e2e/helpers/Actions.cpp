@@ -58,6 +58,18 @@ int moveWindow(HWND window, int left, int top) {
     return 0;
 }
 
+int postMessages(HWND window, UINT message, WPARAM wParam, LPARAM lParam, int count) {
+    if (!IsWindow(window)) {
+        return 3;
+    }
+    int posted = 0;
+    while (posted < count && PostMessageW(window, message, wParam, lParam)) {
+        ++posted;
+    }
+    emit(Json{}.field("posted", posted).text());
+    return posted == count ? 0 : 4;
+}
+
 int postKey(HWND window, int virtualKey) {
     if (!IsWindow(window)) {
         return 3;

@@ -18,6 +18,9 @@ int showWindow(HWND window, int command);
 // `move HWND X Y`: moves the window from outside, without activating it, as a
 // display change or another program may; prints where it stands then.
 int moveWindow(HWND window, int left, int top);
+// `post HWND MESSAGE WPARAM LPARAM COUNT`: posts the message COUNT times, as
+// any program of the desktop can; prints how many were posted.
+int postMessages(HWND window, UINT message, WPARAM wParam, LPARAM lParam, int count);
 // `key HWND VK`: posts a key press and release to the window.
 int postKey(HWND window, int virtualKey);
 // `dpichange HWND DPI`: sends WM_DPICHANGED as the system does when the

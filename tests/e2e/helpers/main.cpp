@@ -31,7 +31,8 @@ int numberArgument(const wchar_t* text) { return static_cast<int>(std::wcstol(te
 int usage() {
     wintool::emit(
         "usage: wintool windows [--exe NAME] [--class NAME] [--visible] | children HWND | box HWND |"
-        " click HWND ID | settext HWND TEXT | close HWND | show HWND SW | move HWND X Y | key HWND VK | "
+        " click HWND ID | settext HWND TEXT | close HWND | show HWND SW | move HWND X Y | "
+        "post HWND MSG WPARAM LPARAM COUNT | key HWND VK | "
         "dpichange HWND DPI | display W H |"
         " version FILE | endsession HWND 0|1 | syscolor INDEX [RRGGBB [PID]] | gdicount PID | foreground | "
         "screen |"
@@ -221,6 +222,12 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (command == L"move" && rest == 3) {
         return wintool::moveWindow(windowArgument(args[0]), numberArgument(args[1]), numberArgument(args[2]));
+    }
+    if (command == L"post" && rest == 5) {
+        return wintool::postMessages(windowArgument(args[0]), static_cast<UINT>(numberArgument(args[1])),
+                                     static_cast<WPARAM>(std::wcstoull(args[2], nullptr, 0)),
+                                     static_cast<LPARAM>(std::wcstoll(args[3], nullptr, 0)),
+                                     numberArgument(args[4]));
     }
     if (command == L"key" && rest == 2) {
         return wintool::postKey(windowArgument(args[0]), numberArgument(args[1]));
