@@ -197,6 +197,17 @@ class Program:
     def __init__(self, release, template, display, workdir, stack):
         self.display = display
         self.prefix, home = fresh_prefix(template, workdir)
+        # The save folder is made here and given a drive letter of its own,
+        # over which the scratch disk is mounted later: Wine knows no volume
+        # for a file system mounted in a drive's folder, and the program reads
+        # its bitmap file back into memory wherever the system cannot say the
+        # disk is a built-in fixed one; a drive of its own is one, as a
+        # player's local disk is. (The letter must be there before the
+        # program's wineserver starts.)
+        desktops = [d for d in glob.glob(os.path.join(self.prefix, "drive_c", "users", "*", "Desktop"))
+                    if os.sep + "Public" + os.sep not in d]
+        os.makedirs(os.path.join(desktops[0], "kv528"), exist_ok=True)
+        os.symlink(os.path.join(desktops[0], "kv528"), os.path.join(self.prefix, "dosdevices", "k:"))
         program_dir = os.path.join(self.prefix, "drive_c", "kv528")
         shutil.copytree(release, program_dir)
         self.env = env = wineprefix.environment(self.prefix, home, display)

@@ -25,6 +25,29 @@ private:
     BSTR value_;
 };
 
+class OwnedHandle {
+public:
+    explicit OwnedHandle(HANDLE handle) noexcept : value_(handle) {}
+    ~OwnedHandle() {
+        if (value_ != INVALID_HANDLE_VALUE) {
+            CloseHandle(value_);
+        }
+    }
+    OwnedHandle(const OwnedHandle&) = delete;
+    OwnedHandle& operator=(const OwnedHandle&) = delete;
+
+    HANDLE get() const noexcept { return value_; }
+    explicit operator bool() const noexcept { return value_ != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE value_;
+};
+
+// The largest file copied: the program copies only its watermark, and
+// refuses one larger than this (kMaxWatermarkFileBytes, files/
+// WatermarkProvisioning.h).
+constexpr unsigned long long kMaxCopyBytes = 64ULL << 20;
+
 bool isSeparator(wchar_t c) noexcept { return c == L'\\' || c == L'/'; }
 
 // Makes every folder along the path, outermost first. Steps that are no
@@ -57,10 +80,55 @@ extern "C" void __stdcall CrFloder2006(BSTR* folder) noexcept {
 }
 
 // Never replaces an existing destination: the program only asks for a copy
-// when the destination is missing.
+// when the destination is missing. Copied through the two handles, the size
+// asked of the source opened and the copy stopped one byte past the limit:
+// a link whose own entry says 0, or a file that grows meanwhile, is not
+// copied past it. A copy that does not end whole is removed again, so no
+// file cut short stands where the program reads its watermark at every
+// start.
 extern "C" void __stdcall FileCopy(const char* source, const char* destination) noexcept {
     if (source == nullptr || destination == nullptr) {
         return;
     }
-    CopyFileA(source, destination, TRUE);
+    // The one caller runs at start-up on one thread. What the calls write
+    // through a pointer lives here rather than on the stack: a frame with
+    // such locals would carry the stack protector, which brings libssp,
+    // whose guard is seeded through the CryptoAPI and would bind advapi32
+    // (and the crypto libraries it loads) to this library at load time.
+    static LARGE_INTEGER size;
+    static unsigned char buffer[64 * 1024];
+    static DWORD read;
+    static DWORD written;
+    static FILE_DISPOSITION_INFO disposition;
+    const OwnedHandle from(CreateFileA(source, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                       FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!from || !GetFileSizeEx(from.get(), &size) ||
+        static_cast<unsigned long long>(size.QuadPart) > kMaxCopyBytes) {
+        return;
+    }
+    const OwnedHandle to(CreateFileA(destination, GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!to) {
+        return;
+    }
+    unsigned long long copied = 0;
+    bool whole = false;
+    for (;;) {
+        if (!ReadFile(from.get(), buffer, sizeof buffer, &read, nullptr)) {
+            break;
+        }
+        if (read == 0) {
+            whole = true;
+            break;
+        }
+        copied += read;
+        if (copied > kMaxCopyBytes || !WriteFile(to.get(), buffer, read, &written, nullptr) ||
+            written != read) {
+            break;
+        }
+    }
+    if (!whole) {
+        disposition.DeleteFile = TRUE;
+        SetFileInformationByHandle(to.get(), FileDispositionInfo, &disposition, sizeof disposition);
+    }
 }

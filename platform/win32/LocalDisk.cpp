@@ -31,13 +31,11 @@ std::optional<std::wstring> volumeRootOf(const std::wstring& path) {
     return root;
 }
 
-// The volume itself, to ask about the disk beneath it: "\\.\C:" for a drive
-// ("Naming a File": the Win32 device namespace), the volume's own name for a
-// folder it is mounted at.
+// The volume itself, to ask about the disk beneath it, by its own name
+// ("\\?\Volume{...}" without the separator at the end), for a drive as for a
+// folder a volume is mounted at. (Under Wine, "\\.\K:" of a drive over a
+// block device reaches the device, which does not answer the question.)
 std::optional<std::wstring> volumeDeviceOf(const std::wstring& root) {
-    if (root.size() == 3 && root[1] == L':' && root[2] == L'\\') {
-        return L"\\\\.\\" + root.substr(0, 2);
-    }
     wchar_t volumeName[64] = {};
     if (!::GetVolumeNameForVolumeMountPointW(root.c_str(), volumeName, 64)) {
         return std::nullopt;

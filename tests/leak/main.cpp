@@ -64,7 +64,7 @@ int windowTop(HWND window) {
 // pointer over the pause button shows the bar, leaving it and the hide
 // timer's tick hide it again, two clicks pause and resume capture (each
 // repainting the button at once), and the whole window is repainted.
-void exerciseInput(HWND window, const kv528::TfrmMain& frmMain, InputRecord& record) {
+void exerciseInput(HWND window, kv528::TfrmMain& frmMain, InputRecord& record) {
     const kv528::Control& pause = frmMain.btnPause;
     const LPARAM overPause = MAKELPARAM(pause.left + pause.width / 2, pause.top + pause.height / 2);
     const int hiddenTop = 1 - pause.height;
@@ -81,7 +81,9 @@ void exerciseInput(HWND window, const kv528::TfrmMain& frmMain, InputRecord& rec
     }
     record.pauseToggledTwice += frmMain.timerScreen.enabled() == runningBefore ? 1 : 0;
     ::SendMessageW(window, WM_MOUSELEAVE, 0, 0);
-    ::SendMessageW(window, WM_TIMER, kv528::kHideTimerId, 0);
+    // The hide timer's tick as the system delivers it, through the timer's
+    // callback: a WM_TIMER sent to the window is no tick and runs nothing.
+    frmMain.timerTick(kv528::kHideTimerId);
     record.barHidden += windowTop(window) == hiddenTop ? 1 : 0;
     ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
 }

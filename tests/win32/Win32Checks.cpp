@@ -115,6 +115,21 @@ void checkFileCopy(const Platform& platform, const std::string& root) {
 
     platform.library.FileCopy(root + "\\missing.png", root + "\\never.png");
     check(!platform.files.fileExists(root + "\\never.png"), "FileCopy of a missing source makes nothing");
+
+    // One byte past the largest watermark file the program takes (64 MiB),
+    // sparse so it costs nothing to make.
+    const std::string large = root + "\\large.png";
+    {
+        const win32::UniqueFile file(::CreateFileA(large.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                                   FILE_ATTRIBUTE_NORMAL, nullptr));
+        LARGE_INTEGER end{};
+        end.QuadPart = (64LL << 20) + 1;
+        check(file && ::SetFilePointerEx(file.get(), end, nullptr, FILE_BEGIN) && ::SetEndOfFile(file.get()),
+              "a large file is made for the check");
+    }
+    platform.library.FileCopy(large, root + "\\large-copy.png");
+    check(!platform.files.fileExists(root + "\\large-copy.png"),
+          "FileCopy of a file past the watermark's limit makes nothing");
 }
 
 std::span<const std::uint8_t> bytesOf(const std::string& text) {
