@@ -144,7 +144,9 @@ void Win32Window::createMainWindow(WindowEvents& events, int clientWidth, int cl
     }
     setLargeIcon(primaryScreenDpi());
     // A game that takes the monitor makes itself topmost after this window:
-    // looked for a few times a second, so the bar is back within a moment.
+    // looked for every half second, so the bar is back above it within about
+    // half a second (later only against a program that keeps taking the top,
+    // RestackPacing.h).
     ::SetTimer(window_, kTopmostCheckTimerId, static_cast<UINT>(RestackPacing::kLookInterval_ms),
                &Win32Window::timerProc);
 }

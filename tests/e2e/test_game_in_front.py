@@ -133,7 +133,9 @@ def test_the_exit_question_from_the_bar_over_a_game_gives_the_game_back_its_fore
     poll(lambda: game_in_front_and_shown(wintool, game_window), 5, 0.1, "the game back in front, not minimised")
     display.key("g")
     poll(lambda: 0x47 in game.keys(), 5, 0.1, "the key G reaching the game")
-    assert bar_above_game(wintool, bar, game_window)
+    # The game's return to the front may put it over the bar again: the next look at the bar's place
+    # puts the bar back.
+    poll(lambda: bar_above_game(wintool, bar, game_window), 2.5, 0.1, "the bar above the game")
     # The game's return to the front leaves the bar to be found over it, on the screen too.
     show_bar(kv528, display, pause_point(display))
     wait_pause_button_shows(display, button_pictures.initial)
@@ -182,7 +184,7 @@ def test_the_batch_prompt_over_a_game_opens_above_it_and_yes_gives_the_game_its_
     poll(lambda: 0x4A in game.keys(), 5, 0.1, "the key J reaching the game")
     # Capture goes on after Yes, with the bar above the game.
     poll(lambda: any(t > answered for t in save_folder.seen.values()), 5, 0.1, "a capture after Yes")
-    assert bar_above_game(wintool, bar, game_window)
+    poll(lambda: bar_above_game(wintool, bar, game_window), 2.5, 0.1, "the bar above the game")
 
 
 @pytest.mark.screen(1920, 1200)

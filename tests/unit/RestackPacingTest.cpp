@@ -1,7 +1,7 @@
 // Putting the always-on-top window back above a window that covered it, at
 // the window's own look interval: at once for a game that took the top once,
-// ever more seldom against a program that keeps taking it back, at once again
-// after a calm spell. The rhythms below are the other program's, in
+// ever more seldom against a program that keeps taking it back, at once or
+// on a rhythm of its own, at once again after a minute on top. The rhythms below are the other program's, in
 // milliseconds of its own, not derived from the pacing's constants.
 
 #include <gtest/gtest.h>
@@ -55,9 +55,10 @@ TEST(RestackPacing, AGameThatTakesTheTopNowAndThenIsAnsweredAtOnceEachTime) {
 }
 
 // Over a minute against another always-on-top tool: the restacks come ever
-// further apart, up to eight seconds, and a handful of them, not one a look.
+// further apart, up to eight seconds, and a handful of them, not one a look;
+// also when it takes the top back only seconds after each restack.
 TEST(RestackPacing, AProgramThatKeepsTakingTheTopBackIsAnsweredEverMoreSeldom) {
-    for (const std::int64_t retake_ms : {0, 1000, 1500, 2000}) {
+    for (const std::int64_t retake_ms : {0, 1000, 1500, 2000, 2300, 3000, 5000}) {
         SCOPED_TRACE(retake_ms);
         RestackPacing pacing;
         const auto restacks = contest(pacing, retake_ms, 0, 60000);
@@ -71,15 +72,22 @@ TEST(RestackPacing, AProgramThatKeepsTakingTheTopBackIsAnsweredEverMoreSeldom) {
     }
 }
 
-TEST(RestackPacing, AfterACalmSpellTheNextCoversAreAnsweredAtOnceAgain) {
-    RestackPacing pacing;
-    const auto restacks = contest(pacing, 0, 0, 60000);
-    ASSERT_EQ(gapsOf(restacks).back(), 8000);
-    // Seventy seconds on top, then a game takes the top and takes it again
-    // at once: both answered at the first look.
-    const std::int64_t later = restacks.back() + 70000;
-    EXPECT_TRUE(pacing.shouldRestack(later));
-    EXPECT_TRUE(pacing.shouldRestack(later + kLook_ms));
+TEST(RestackPacing, OnlyAfterAMinuteOnTopAreTheNextCoversAnsweredAtOnceAgain) {
+    struct Case {
+        std::int64_t onTop_ms;  // after a minute of contest, nothing covers the window this long
+        bool quickAgain;        // a cover a look after the next one is answered at once too
+    };
+    const Case cases[] = {{10000, false}, {30000, false}, {70000, true}, {300000, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.onTop_ms);
+        RestackPacing pacing;
+        const auto restacks = contest(pacing, 0, 0, 60000);
+        ASSERT_EQ(gapsOf(restacks).back(), 8000);
+        // Then a game takes the top, and takes it again at once.
+        const std::int64_t later = restacks.back() + c.onTop_ms;
+        EXPECT_TRUE(pacing.shouldRestack(later));
+        EXPECT_EQ(pacing.shouldRestack(later + kLook_ms), c.quickAgain);
+    }
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ namespace kv528::test {
 
 class TestDuplication final : public IDXGIOutputDuplication {
 public:
-    enum class Answer { Frame, Timeout, AccessLost };
+    enum class Answer { Frame, Timeout, AccessLost, AccessDenied };
 
     TestDuplication(ID3D11Texture2D* frame, DXGI_MODE_ROTATION rotation)
         : frame_(frame), rotation_(rotation) {}
@@ -82,6 +82,7 @@ public:
         switch (answer) {
             case Answer::Timeout: return DXGI_ERROR_WAIT_TIMEOUT;
             case Answer::AccessLost: return DXGI_ERROR_ACCESS_LOST;
+            case Answer::AccessDenied: return E_ACCESSDENIED;
             case Answer::Frame: break;
         }
         const HRESULT given =

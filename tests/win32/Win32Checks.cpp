@@ -618,6 +618,19 @@ void checkDesktopDuplication() {
     }
     check(duplication.references() == 0 && duplication.framesGiven == duplication.framesReleased,
           "access lost: every frame and the duplication let go");
+
+    // Access denied (the secure desktop): no capture at all that second.
+    test::TestDuplication denied(surface.get(), DXGI_MODE_ROTATION_IDENTITY);
+    denied.script = {test::TestDuplication::Answer::Frame, test::TestDuplication::Answer::AccessDenied};
+    {
+        win32::Win32Screen reading(sourceOf(denied));
+        clock_ms += 1000;
+        const bool first = holdsKnownPicture(reading.captureScreen(screen).get(), screen);
+        clock_ms += 1000;
+        const bool none = reading.captureScreen(screen) == nullptr;
+        check(first && none, "access denied: that capture gives no picture at all");
+    }
+    check(denied.references() == 0, "access denied: the duplication let go");
 }
 
 void checkWindowAndCapture(const Platform& platform) {
