@@ -1,9 +1,19 @@
 """The harness itself, against one of Wine's own programs: if these fail, the
 kv528 tests cannot be trusted either."""
 
+import contextlib
+import os
+import signal
 import subprocess
+import threading
+import time
 
+from harness.drive import start_program
 from harness.waiting import poll
+from harness.winprocesses import unix_processes
+
+# How long the first window of a Wine session waits for the desktop process.
+WINE_DESKTOP_WAIT_S = 10
 
 
 def test_screen_shows_the_known_picture(display):
@@ -31,3 +41,41 @@ def test_helper_reads_and_closes_a_wine_program(prefix, display, wintool):
     finally:
         if notepad.poll() is None:
             notepad.kill()
+
+
+@contextlib.contextmanager
+def desktop_processes_held(prefix, seconds):
+    """Holds Wine's desktop process still from the moment it appears, as a loaded machine
+    does, and every other one started meanwhile, and lets them go after `seconds`."""
+    held = []
+
+    def hold():
+        deadline = None
+        try:
+            while deadline is None or time.monotonic() < deadline:
+                for pid in unix_processes(prefix, "explorer.exe"):
+                    if pid not in held:
+                        os.kill(pid, signal.SIGSTOP)
+                        held.append(pid)
+                        deadline = deadline or time.monotonic() + seconds
+                time.sleep(0.002)
+        finally:
+            for pid in held:
+                os.kill(pid, signal.SIGCONT)
+
+    holder = threading.Thread(target=hold)
+    holder.start()
+    try:
+        yield held
+    finally:
+        holder.join()
+
+
+def test_a_program_started_while_the_desktop_is_slow_to_start_meets_it(prefix, kv528):
+    # Without the harness's wait, the program itself would be the first window of the
+    # session: it would give up on the desktop after Wine's ten seconds and end with
+    # "no driver could be loaded".
+    with desktop_processes_held(prefix, WINE_DESKTOP_WAIT_S + 2) as held:
+        panel = start_program(kv528)
+    assert held, "no desktop process was held"
+    assert panel["title"] == "kv528"

@@ -47,16 +47,17 @@ def install_leakcheck(prefix):
     return "C:\\leak\\leakcheck.exe"
 
 
-def run_leakcheck(prefix, *args, timeout):
+def run_leakcheck(prefix, wintool, *args, timeout):
     exe = install_leakcheck(prefix)
+    wintool.wait_desktop()
     result = prefix.wine(exe, *[str(a) for a in args], timeout=timeout, check=False)
     lines = [json.loads(line) for line in result.stdout.decode().splitlines() if line.startswith("{")]
     return result.returncode, lines
 
 
-def test_counters_see_a_deliberate_leak(prefix):
+def test_counters_see_a_deliberate_leak(prefix, wintool):
     leaked = 100
-    code, lines = run_leakcheck(prefix, "selftest", leaked, timeout=60)
+    code, lines = run_leakcheck(prefix, wintool, "selftest", leaked, timeout=60)
     assert code == 0, lines
     before, after = lines
     assert after["gdi"] - before["gdi"] == leaked
@@ -66,9 +67,9 @@ def test_counters_see_a_deliberate_leak(prefix):
     assert after["private_bytes"] - before["private_bytes"] >= leaked * 1024 * 1024
 
 
-def test_capture_cycle_does_not_leak(prefix, display):
+def test_capture_cycle_does_not_leak(prefix, display, wintool):
     # About 50 ms a cycle under Wine at 1024 x 768.
-    code, lines = run_leakcheck(prefix, "cycles", CYCLES, WARMUP, 50, timeout=60 + CYCLES // 5)
+    code, lines = run_leakcheck(prefix, wintool, "cycles", CYCLES, WARMUP, 50, timeout=60 + CYCLES // 5)
     result = lines[-1]
     assert code == 0 and result["phase"] == "result" and not result["failed"], lines[-3:]
     assert result["failure_boxes"] == 0

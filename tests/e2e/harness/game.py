@@ -33,6 +33,7 @@ class TestGame:
                 os.unlink(path)
         command = ["wine", self.exe_path, *options, "--frames", windows_path(self.frames_path),
                    "--events", windows_path(self.events_path)]
+        self.wintool.wait_desktop()
         self.process = subprocess.Popen(command, env=self.prefix.env(), stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
         poll(lambda: self.frame_count() >= 10, 30, 0.1, "the game's first frames")

@@ -39,6 +39,8 @@ class Installation:
         self.desktop_shortcut = wintool.folder(CSIDL_DESKTOPDIRECTORY) + "\\kv528.lnk"
         self.documents = wintool.folder(CSIDL_PERSONAL)
         self.videos = wintool.folder(CSIDL_MYVIDEO)
+        # Setup, its uninstaller and the program they start meet a desktop that is there.
+        wintool.wait_desktop()
 
     def unix(self, windows_path):
         return self.prefix.unix_path(windows_path)

@@ -47,6 +47,7 @@ class Program:
         if self._log:
             self._log.close()
         self.display.pointer_to(*(pointer or (2, self.display.height - 2)))
+        self.wintool.wait_desktop()
         self._log = open(self.log_path, "wb")
         self.process = subprocess.Popen(["wine", f"{self.folder}\\{EXE}"], cwd=self.unix_folder,
                                         env=self.prefix.env(**env), stdout=self._log, stderr=subprocess.STDOUT)

@@ -35,8 +35,9 @@ def runs_program(name):
     return lambda argv: argv[0].lower().endswith(suffix)
 
 
-def unix_process(prefix, exe):
-    """The Linux process that runs `exe` in this prefix (wine runs each Windows process as one), or None."""
+def unix_processes(prefix, exe):
+    """The Linux processes that run `exe` in this prefix (wine runs each Windows process as one)."""
+    found = []
     for pid in filter(str.isdigit, os.listdir("/proc")):
         try:
             with open(f"/proc/{pid}/cmdline", "rb") as f:
@@ -47,8 +48,14 @@ def unix_process(prefix, exe):
             continue
         if (command and command[0].decode(errors="replace").lower().endswith(exe)
                 and f"WINEPREFIX={prefix.path}".encode() in environment):
-            return int(pid)
-    return None
+            found.append(int(pid))
+    return found
+
+
+def unix_process(prefix, exe):
+    """The Linux process that runs `exe` in this prefix, or None."""
+    found = unix_processes(prefix, exe)
+    return found[0] if found else None
 
 
 def memory_kb(pid):

@@ -24,6 +24,28 @@ class WinTool:
     def __init__(self, prefix, exe_path):
         self.prefix = prefix
         self.exe = exe_path
+        self._desktop_ready = False
+
+    def wait_desktop(self, timeout=90):
+        """Waits until programs in the prefix can make windows, and starts Wine's desktop
+        process if none runs yet.
+
+        The first window of a Wine session starts the desktop process and gives it ten
+        seconds; on a loaded machine that is not always enough, and the process that
+        asked then ends with "no driver could be loaded". Programs under test are started
+        after this, so that they meet a desktop that is there. Registry settings the
+        desktop reads at its start are made before it (the tests make them before they
+        start the first program).
+        """
+        if self._desktop_ready:
+            return
+        def ready():
+            try:
+                return self.prefix.wine(self.exe, "desktop", timeout=30, check=False).returncode == 0
+            except subprocess.TimeoutExpired:
+                return False
+        poll(ready, timeout, 0.5, "Wine's desktop in the prefix")
+        self._desktop_ready = True
 
     def _run(self, *args, check=True):
         command = [self.exe, *[str(a) for a in args]]

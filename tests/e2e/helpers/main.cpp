@@ -37,7 +37,7 @@ int usage() {
         " version FILE | endsession HWND 0|1 | syscolor INDEX [RRGGBB [PID]] | gdicount PID | foreground | "
         "screen |"
         " folder CSIDL | record LOG ARG... | holdname mutex|event|semaphore NAME SECONDS |"
-        " lookalike CLASS TITLE SECONDS | squat NAME SECONDS");
+        " lookalike CLASS TITLE SECONDS | squat NAME SECONDS | desktop");
     return 2;
 }
 
@@ -190,6 +190,21 @@ int shellFolder(int csidl) {
     return 0;
 }
 
+// Whether this process can make a top-level window. The first window of a Wine
+// session starts the desktop process and waits only ten seconds for it; a process
+// that gave up waiting has no display driver for the rest of its life, while the
+// next one waits for the desktop as long as it takes. So a caller asks again until
+// the answer is yes.
+int desktopReady() {
+    HWND window = CreateWindowExW(0, L"STATIC", L"wintool", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+    if (window == nullptr) {
+        return 2;
+    }
+    DestroyWindow(window);
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -268,6 +283,9 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (command == L"lookalike" && rest == 3) {
         return lookalike(args[0], args[1], numberArgument(args[2]));
+    }
+    if (command == L"desktop" && rest == 0) {
+        return desktopReady();
     }
     if (command == L"record" && rest >= 1) {
         return wintool::recordCall(args[0], rest - 1, args + 1);
