@@ -23,6 +23,7 @@ def test_screen_shows_the_known_picture(display):
 
 
 def test_helper_reads_and_closes_a_wine_program(prefix, display, wintool):
+    wintool.wait_desktop()
     notepad = subprocess.Popen(["wine", "notepad"], env=prefix.env(), stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL)
     try:

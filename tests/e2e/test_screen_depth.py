@@ -70,11 +70,12 @@ def test_cycle_that_fails_on_a_full_disk_says_so_and_leaves_no_file(kv528, displ
 
 
 @pytest.mark.parametrize("depth", DEPTHS)
-def test_screen_bitmap_file_is_at_the_screen_depth(prefix, display, depth):
+def test_screen_bitmap_file_is_at_the_screen_depth(prefix, display, wintool, depth):
     # The program takes its intermediate bitmap file away, so the file is
     # made by the Win32 checks: the screen captured through the program's own
     # screen code, its headers filled in as a capture cycle fills them.
     folder = win32checks.install(prefix)
+    wintool.wait_desktop()
     result = prefix.wine(os.path.join(folder, "win32_checks.exe"), "--screen", "C:\\checks\\screen.bmp",
                          timeout=60, check=False)
     output, failed = win32checks.failed_lines(result)

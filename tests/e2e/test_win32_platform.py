@@ -10,7 +10,7 @@ import os
 from harness import win32checks
 
 
-def test_win32_platform_checks_pass_on_the_real_system(prefix):
+def test_win32_platform_checks_pass_on_the_real_system(prefix, wintool):
     folder = win32checks.install(prefix)
     # Folders off the local disks: a drive Wine calls a network drive, one it
     # calls removable (a floppy: "hd", "network", "floppy" and "cdrom" are the
@@ -23,6 +23,7 @@ def test_win32_platform_checks_pass_on_the_real_system(prefix):
     prefix.add_drive("N", share, "network")
     prefix.add_drive("R", removable, "floppy")
     os.symlink(share, os.path.join(folder, "to-share"))
+    wintool.wait_desktop()  # the checks make windows and a Direct3D device
     result = prefix.wine(os.path.join(folder, "win32_checks.exe"), "C:\\checks\\scratch", "N:\\scratch",
                          "R:\\scratch", "C:\\checks\\to-share\\linked", timeout=120, check=False)
     output, failed = win32checks.failed_lines(result)
