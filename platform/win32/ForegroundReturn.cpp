@@ -68,7 +68,15 @@ void ForegroundReturn::giveBack() {
     }
     if (::IsIconic(previous)) {
         // It minimised itself on losing the foreground, as fullscreen games do.
-        ::ShowWindow(previous, SW_RESTORE);
+        // Restored without activation: activating itself, the window would
+        // take the foreground from its own thread, and this thread would learn
+        // only later that its box is no longer active; the box, ending as the
+        // active window, would then hand the foreground to its owner, and the
+        // game would lose it again at once. SetForegroundWindow below is the
+        // one activation, made while this thread still holds the foreground.
+        // (ShowWindow: SW_SHOWNOACTIVATE shows the window at its most recent
+        // size and position without activating it.)
+        ::ShowWindow(previous, SW_SHOWNOACTIVATE);
     }
     ::SetForegroundWindow(previous);
 }
