@@ -54,9 +54,11 @@ LRESULT CALLBACK ForegroundReturn::boxHook(int code, WPARAM wParam, LPARAM lPara
     return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
+// Called as the box hides and again once it is gone: the second call finds
+// the window in front and does nothing, unless the box's end gave the
+// foreground to its owner after all.
 void ForegroundReturn::giveBack() {
     const HWND previous = previous_;
-    previous_ = nullptr;
     if (previous == nullptr || !::IsWindow(previous)) {
         return;
     }
@@ -68,14 +70,13 @@ void ForegroundReturn::giveBack() {
     }
     if (::IsIconic(previous)) {
         // It minimised itself on losing the foreground, as fullscreen games do.
-        // Restored without activation: activating itself, the window would
-        // take the foreground from its own thread, and this thread would learn
-        // only later that its box is no longer active; the box, ending as the
-        // active window, would then hand the foreground to its owner, and the
-        // game would lose it again at once. SetForegroundWindow below is the
-        // one activation, made while this thread still holds the foreground.
-        // (ShowWindow: SW_SHOWNOACTIVATE shows the window at its most recent
-        // size and position without activating it.)
+        // Restored without activation (SW_SHOWNOACTIVATE: shown at its most
+        // recent size and position, not activated): activating itself, the
+        // window would take the foreground from its own thread while this
+        // thread still counts its box as active, and the box, ending as the
+        // active window, would hand the foreground to its owner.
+        // SetForegroundWindow below is the one activation, made while this
+        // thread holds the foreground.
         ::ShowWindow(previous, SW_SHOWNOACTIVATE);
     }
     ::SetForegroundWindow(previous);

@@ -21,7 +21,11 @@ public:
     // Notes the window in front, when it is another program's, and watches
     // for the box that opens next on this thread.
     ForegroundReturn();
-    // Gives the foreground back, when the box's hiding did not already.
+    // Gives the foreground back when the program still holds it: the box's
+    // hiding did not hand it on, or the box's end handed it to the box's
+    // owner after all (the system does so when it still counts the box as
+    // the active window, which a foreground change made by another thread
+    // can leave it doing for a moment).
     ~ForegroundReturn();
     ForegroundReturn(const ForegroundReturn&) = delete;
     ForegroundReturn& operator=(const ForegroundReturn&) = delete;
