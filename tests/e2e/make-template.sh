@@ -14,10 +14,21 @@ export HOME="$dir/home"
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset DISPLAY WAYLAND_DISPLAY
 
-wineboot -i >/dev/null 2>&1
+if ! wineboot -i >"$dir/wineboot.log" 2>&1; then
+  echo "make-template: wineboot -i failed:" >&2
+  tail -n 20 "$dir/wineboot.log" >&2
+  exit 1
+fi
 # Unmanaged windows: without a window manager, every hide of a managed window
-# stalls the program about 2 s.
-wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+# stalls the program about 2 s. On a loaded machine wine now and then gives up
+# before reg runs, so it is asked again; the check below decides.
+for attempt in 1 2 3; do
+  if wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >"$dir/reg.log" 2>&1; then
+    break
+  fi
+  echo "make-template: reg add failed (attempt $attempt): $(tail -n 3 "$dir/reg.log")" >&2
+  sleep 1
+done
 wineserver -w
 
 # The user's shell folders are links to $HOME; make them real folders inside
