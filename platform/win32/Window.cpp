@@ -324,12 +324,7 @@ Language Win32Window::userInterfaceLanguage() {
     if (::LCIDToLocaleName(display, name, LOCALE_NAME_MAX_LENGTH, 0) == 0) {
         name[0] = L'\0';
     }
-    // Locale names are ASCII.
-    std::string ascii;
-    for (const wchar_t* c = name; *c != L'\0' && *c < 0x80; ++c) {
-        ascii.push_back(static_cast<char>(*c));
-    }
-    return textLanguageFor(ascii);
+    return textLanguageFor(wideToUtf8(name));
 }
 
 std::optional<std::string> Win32Window::openFileDialog(const std::string& initialFileName) {
