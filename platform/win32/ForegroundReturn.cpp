@@ -70,13 +70,14 @@ void ForegroundReturn::giveBack() {
     }
     if (::IsIconic(previous)) {
         // It minimised itself on losing the foreground, as fullscreen games do.
-        // Restored without activation (SW_SHOWNOACTIVATE: shown at its most
-        // recent size and position, not activated): activating itself, the
-        // window would take the foreground from its own thread while this
+        // Restored without activation (ShowWindow, SW_SHOWNOACTIVATE: shown at
+        // its most recent size and position, not activated): activating itself,
+        // the window would take the foreground from its own thread while this
         // thread still counts its box as active, and the box, ending as the
         // active window, would hand the foreground to its owner.
         // SetForegroundWindow below is the one activation, made while this
-        // thread holds the foreground.
+        // process is the foreground process, which is what Windows requires of
+        // the caller (SetForegroundWindow, "Remarks").
         ::ShowWindow(previous, SW_SHOWNOACTIVATE);
     }
     ::SetForegroundWindow(previous);
