@@ -14,6 +14,7 @@ from harness.winprocesses import unix_processes
 
 # How long the first window of a Wine session waits for the desktop process.
 WINE_DESKTOP_WAIT_S = 10
+FIRST_DESKTOP_WITHIN_S = 30
 
 
 def test_screen_shows_the_known_picture(display):
@@ -51,18 +52,22 @@ def desktop_processes_held(prefix, seconds):
     held = []
 
     def hold():
-        deadline = None
+        # When no desktop process ever appears (the body failed before one started),
+        # the holder gives up instead of keeping the test waiting for ever.
+        deadline = time.monotonic() + FIRST_DESKTOP_WITHIN_S
         try:
-            while deadline is None or time.monotonic() < deadline:
+            while time.monotonic() < deadline:
                 for pid in unix_processes(prefix, "explorer.exe"):
                     if pid not in held:
                         os.kill(pid, signal.SIGSTOP)
+                        if not held:
+                            deadline = time.monotonic() + seconds
                         held.append(pid)
-                        deadline = deadline or time.monotonic() + seconds
                 time.sleep(0.002)
         finally:
             for pid in held:
-                os.kill(pid, signal.SIGCONT)
+                with contextlib.suppress(ProcessLookupError):
+                    os.kill(pid, signal.SIGCONT)
 
     holder = threading.Thread(target=hold)
     holder.start()
